@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "app/strings.h"
+#include "text/strings.h"
 #include "input/barcode.h"
 #include "input/vs_settings.h"
 #include "mapper_fixture.h"

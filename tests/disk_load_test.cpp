@@ -3,7 +3,7 @@
 // disk image back.
 #include <gtest/gtest.h>
 
-#include "app/strings.h"
+#include "text/strings.h"
 #include "disk_fixture.h"
 #include "media/save_file.h"
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "ext_fixture.h"
 #include "input/ext_devices.h"
 #include "input/oekakids_tablet.h"

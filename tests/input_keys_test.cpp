@@ -1,7 +1,7 @@
 // Autoshot, joysticks with their centre rule, key names and key messages.
 #include <gtest/gtest.h>
 
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "input/input_system.h"
 #include "input/key_name.h"
 #include "input/standard_pad.h"

@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "test_support.h"
 
 namespace korvanta {

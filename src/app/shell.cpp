@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "app/strings.h"
+#include "text/strings.h"
 #include "disk/disk_system.h"
 #include "media/battery.h"
 #include "media/loader.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "core/console.h"
 #include "core/frame_driver.h"
 #include "input/input_system.h"

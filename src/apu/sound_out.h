@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/settings.h"
-#include "platform/wave_output.h"
+#include "settings/settings.h"
+#include "host/wave_output.h"
 
 namespace korvanta {
 

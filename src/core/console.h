@@ -13,7 +13,7 @@
 #include "mappers/mapper.h"
 #include "media/game_image.h"
 #include "media/state.h"
-#include "platform/host.h"
+#include "host/host.h"
 #include "ppu/ppu.h"
 
 namespace korvanta {

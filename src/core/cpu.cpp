@@ -1,6 +1,6 @@
 #include "core/cpu.h"
 
-#include "app/strings.h"
+#include "text/strings.h"
 #include "core/console.h"
 
 // The hot loop's helpers are lambdas over the registers held in locals; they

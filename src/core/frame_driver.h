@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "app/settings.h"
+#include "settings/settings.h"
 
 namespace korvanta {
 

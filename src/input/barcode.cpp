@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "app/strings.h"
-#include "platform/host.h"
+#include "text/strings.h"
+#include "host/host.h"
 
 namespace korvanta {
 namespace {

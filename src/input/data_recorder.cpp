@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-#include "app/strings.h"
+#include "text/strings.h"
 #include "core/console.h"
 #include "input/device_window.h"
 #include "input/input_system.h"

@@ -1,6 +1,6 @@
 #include "input/input_state.h"
 
-#include "platform/host.h"
+#include "host/host.h"
 
 namespace korvanta {
 

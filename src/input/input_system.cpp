@@ -1,7 +1,7 @@
 #include "input/input_system.h"
 
-#include "app/settings.h"
-#include "app/strings.h"
+#include "settings/settings.h"
+#include "text/strings.h"
 #include "core/console.h"
 #include "input/ext_devices.h"
 #include "input/standard_pad.h"

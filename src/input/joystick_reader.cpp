@@ -1,6 +1,6 @@
 #include "input/joystick_reader.h"
 
-#include "platform/host.h"
+#include "host/host.h"
 
 namespace korvanta {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "input/input_state.h"
 #include "input/key_config.h"
 

@@ -1,6 +1,6 @@
 #include "input/key_config.h"
 
-#include "app/settings.h"
+#include "settings/settings.h"
 
 namespace korvanta {
 

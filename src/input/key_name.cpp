@@ -1,6 +1,6 @@
 #include "input/key_name.h"
 
-#include "app/strings.h"
+#include "text/strings.h"
 
 namespace korvanta {
 

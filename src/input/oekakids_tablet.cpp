@@ -1,6 +1,6 @@
 #include "input/oekakids_tablet.h"
 
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "input/device_window.h"
 #include "input/input_system.h"
 

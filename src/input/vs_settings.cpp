@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/host.h"
+#include "host/host.h"
 #include "video/display.h"
 
 namespace korvanta {

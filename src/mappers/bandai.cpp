@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/strings.h"
+#include "text/strings.h"
 #include "core/console.h"
 
 namespace korvanta {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <new>
 
-#include "app/strings.h"
+#include "text/strings.h"
 #include "core/console.h"
 
 namespace korvanta {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "app/strings.h"
+#include "text/strings.h"
 #include "core/console.h"
 
 namespace korvanta {

@@ -1,6 +1,6 @@
 #include "mappers/vrc6.h"
 
-#include "app/strings.h"
+#include "text/strings.h"
 #include "core/console.h"
 
 namespace korvanta {

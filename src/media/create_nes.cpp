@@ -7,7 +7,7 @@
 #include <memory>
 #include <system_error>
 
-#include "app/strings.h"
+#include "text/strings.h"
 #include "core/console.h"
 #include "media/checksum.h"
 #include "media/loader.h"

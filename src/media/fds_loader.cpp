@@ -5,7 +5,7 @@
 #include <new>
 #include <system_error>
 
-#include "app/strings.h"
+#include "text/strings.h"
 #include "core/console.h"
 #include "disk/disk_image.h"
 #include "disk/disk_system.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "app/strings.h"
+#include "text/strings.h"
 #include "core/console.h"
 #include "mappers/mapper_factory.h"
 #include "media/loader.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/strings.h"
+#include "text/strings.h"
 #include "core/console.h"
 #include "media/loader.h"
 #include "media/movie_link.h"

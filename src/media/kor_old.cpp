@@ -6,7 +6,7 @@
 #include <new>
 #include <vector>
 
-#include "app/strings.h"
+#include "text/strings.h"
 #include "core/console.h"
 #include "media/kor.h"
 #include "media/loader.h"

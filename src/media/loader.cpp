@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/strings.h"
+#include "text/strings.h"
 #include "core/console.h"
 #include "media/kor.h"
 #include "media/movie_link.h"

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/strings.h"
+#include "text/strings.h"
 #include "core/console.h"
 #include "disk/disk_system.h"
 #include "media/kor.h"

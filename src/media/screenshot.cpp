@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "app/strings.h"
+#include "text/strings.h"
 #include "media/png_writer.h"
 #include "media/stream.h"
 #include "ppu/ppu.h"

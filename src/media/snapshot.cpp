@@ -1,7 +1,7 @@
 #include "media/snapshot.h"
 
-#include "app/settings.h"
-#include "app/strings.h"
+#include "settings/settings.h"
+#include "text/strings.h"
 #include "core/console.h"
 #include "media/battery.h"
 #include "media/save_file.h"

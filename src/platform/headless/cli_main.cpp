@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "core/console.h"
 #include "core/frame_driver.h"
 #include "debug/trace.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/headless/wave_device.h"
-#include "platform/host.h"
+#include "host/host.h"
 
 namespace korvanta {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/wave_output.h"
+#include "host/wave_output.h"
 
 namespace korvanta {
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/strings.h"
+#include "text/strings.h"
 #include "video/colour_table.h"
 #include "video/display.h"
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/wave_output.h"
+#include "host/wave_output.h"
 
 namespace korvanta {
 

@@ -1,4 +1,4 @@
-#include "app/strings.h"
+#include "text/strings.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -16,7 +16,7 @@ struct Entry {
 // Ascending by id, as the resource scripts list them.
 constexpr Entry kEnglish[] = {
 #define STRING(id, text) {id, text},
-#include "app/strings_en.def"
+#include "text/strings_en.def"
 #undef STRING
 };
 

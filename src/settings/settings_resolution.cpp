@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/settings.h"
+#include "settings/settings.h"
 
 namespace korvanta {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/host.h"
+#include "host/host.h"
 
 namespace korvanta {
 

@@ -1,5 +1,5 @@
 // Keys bound to variables, read and written by type.
-#include "app/settings.h"
+#include "settings/settings.h"
 
 namespace korvanta {
 namespace {

@@ -3,7 +3,7 @@
 #include <iterator>
 #include <system_error>
 
-#include "app/settings.h"
+#include "settings/settings.h"
 
 namespace korvanta {
 namespace {

@@ -2,7 +2,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "app/settings.h"
+#include "settings/settings.h"
 
 namespace korvanta {
 namespace {

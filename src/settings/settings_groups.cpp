@@ -1,7 +1,7 @@
 // The groups of keys, their defaults and their reading rules.
 #include <algorithm>
 
-#include "app/settings.h"
+#include "settings/settings.h"
 
 namespace korvanta {
 namespace {
