@@ -108,6 +108,10 @@ public:
     int32_t spriteAddress = 0;
     std::array<Sprite, 64> sprites{};
     int32_t sprite0FirstOpaqueRow = -1;  // transparent rows at the top of sprite 0
+    // Sprite 0's pattern may have changed (its tile, the sprite size or
+    // pattern table, a CHR window or CHR RAM); the next $2002 read
+    // recomputes the probe.
+    bool spriteZeroProbeStale = false;
     int32_t overflowLine = -1;           // line from which status bit 5 reads 1
     // Set 0 is the frame-start palette; sets 1-3 start at paletteSetStart.
     std::array<std::array<uint8_t, 32>, 4> palette{};
