@@ -55,8 +55,11 @@ public:
     void Reset();
     // Mirroring codes: 0 all on page 0, 1 vertical, 2 horizontal, 3 four
     // pages, 4 all on page 1; above 4 a packed byte, two bits per name table
-    // (table 0 in bits 0-1). Points the name-table, attribute-cache and
+    // (table 0 in bits 0-1). kPackedLayout marks the byte as packed whatever
+    // its value, for layouts such as pages 1, 0, 0, 0 (packed 1) that read as
+    // a mode code otherwise. Points the name-table, attribute-cache and
     // extension windows together.
+    static constexpr int kPackedLayout = 0x100;
     void SetMirroring(int mode);
     // Recomputes all 960 cache bytes of a name-table page from its attribute
     // bytes (boards that replace a page's contents wholesale).
