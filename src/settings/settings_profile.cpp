@@ -70,6 +70,7 @@ int32_t ParseInt(std::string_view text) {
 ProfileFile::ProfileFile(std::filesystem::path path) : path_(std::move(path)) {
     std::error_code error;
     if (!std::filesystem::exists(path_, error)) return;
+    existed_ = true;
     std::ifstream in(path_, std::ios::binary);
     std::string text;
     if (in && std::filesystem::is_regular_file(path_, error))
