@@ -2,6 +2,7 @@
 // under a virtual display for some frames and read the window's pixels back.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -138,6 +139,39 @@ TEST_F(DesktopProgram, KeysReachThePad) {
     uint32_t backdrop = pixels[100 * width + 100];
     // Colour $16 (red) while A is held; $12 (blue) would mean the key was lost.
     EXPECT_GT((backdrop >> 16) & 0xFF, backdrop & 0xFF) << std::hex << backdrop;
+}
+
+// A key pressed and released between two frames (a quick tap) still reaches
+// the pad: the program turns green once it has seen any button.
+TEST_F(DesktopProgram, QuickKeyTapReachesThePad) {
+    WriteIni("[Speed]\nFullSpeed=0\nExecSpeed=100\nOccupation=3\n");
+    std::string shot = folder + "/tap.png";
+    ASSERT_EQ(Script("program --scale 1 --window-shot '" + shot + "' '" + test::BuildRom("tap_latch.nes") +
+                     "' & pid=$!\n"
+                     "id=$(window 'Korvanta Ver5.1') || { kill -9 $pid; exit 3; }\n"
+                     "sleep 0.3; xdotool windowfocus --sync $id; xdotool key --delay 0 x; sleep 0.5; kill -TERM $pid\n"
+                     "wait $pid"),
+              0);
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    ASSERT_TRUE(Shot(shot, width, height, pixels));
+    uint32_t backdrop = pixels[100 * width + 100];
+    // Colour $1A (green) once the tap was seen; $12 (blue) would mean it was lost.
+    EXPECT_GT((backdrop >> 8) & 0xFF, backdrop & 0xFF) << std::hex << backdrop;
+}
+
+// With no settings file yet, games run at their own speed: 180 frames take
+// about three seconds of wall time, and the file written at exit keeps it.
+TEST_F(DesktopProgram, FirstStartRunsGamesInRealTime) {
+    auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(Script("program --scale 1 --quit-after-frames 180"), 0);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double rate = 180 / seconds;  // frames over wall time, the start-up included
+    EXPECT_GT(rate, 45.0) << seconds << " s";
+    EXPECT_LT(rate, 64.0) << seconds << " s";
+    auto written = test::ReadFileBytes(folder + "/korvanta.ini");
+    std::string text(written.begin(), written.end());
+    EXPECT_NE(text.find("FullSpeed=0"), std::string::npos) << text;
 }
 
 // A movie recorded in the window while A is held replays the held key with

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "settings/settings.h"
+#include "text/strings.h"
 #include "core/console.h"
 #include "core/frame_driver.h"
 #include "debug/trace.h"
@@ -129,6 +130,10 @@ int main(int argc, char** argv) {
     const CliOptions& options = *parsed;
     if (options.help) {
         std::printf("%s", CliUsage());
+        return 0;
+    }
+    if (options.version) {
+        std::printf("korvanta-cli (%s)\n", GetString(kStrProgramNameVersion));
         return 0;
     }
 

@@ -42,7 +42,8 @@ const char* CliUsage() {
            "                        build OUT.nes from dumps (prints their KB, sum, CRC-32),\n"
            "                        then run it; header flags: --vertical --battery --trainer\n"
            "                        --four-screen; --overwrite replaces an existing OUT.nes\n"
-           "  -h, --help            this text\n";
+           "  -h, --help            this text\n"
+           "      --version         the program's name and version\n";
 }
 
 std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, std::string& error) {
@@ -122,6 +123,7 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
     const std::map<std::string, bool*> flags = {
         {"--hash", &options.hash},           {"--hash-every", &options.hashEvery}, {"--nametables", &options.nameTables},
         {"--bench", &options.bench},         {"--help", &options.help},
+        {"--version", &options.version},
         {"--record-from-state", &options.recordFromState},
         {"--vertical", &options.create.verticalMirroring},
         {"--battery", &options.create.batteryBackup},
@@ -193,7 +195,7 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
         }
         options.game = create.outputPath;
     }
-    if (options.game.empty() && !options.help) {
+    if (options.game.empty() && !options.help && !options.version) {
         error = "no game named";
         return std::nullopt;
     }

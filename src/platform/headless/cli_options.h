@@ -28,6 +28,7 @@ struct CliOptions {
     int trace = 0;  // instructions to trace; 0 = run frames
     std::optional<uint16_t> startPc;
     bool help = false;
+    bool version = false;
     // Saves, snapshots and movies.
     std::string input;  // scripted pad input
     struct SaveAt {

@@ -40,8 +40,12 @@ public:
     void StopTimer() override { timerRunning_ = false; }
     void PresentFrame(const Display& display, const Ppu& ppu) override;
 
-    // Key events from the loop keep the key-down table current.
+    // Key events from the loop keep the key-down table current. A key
+    // pressed and released before the next frame still reads as down until
+    // ForgetTaps, so a quick tap reaches the pads for at least one frame.
     void NoteKey(int virtualKey, bool down);
+    // Called after frames have run: the taps have been seen.
+    void ForgetTaps() { keysTapped_.fill(false); }
     // Game controllers come and go.
     void OpenControllers();
     // The window size: 1-3 times the picture, or full screen.
@@ -63,6 +67,7 @@ private:
     SDL_Texture* texture_ = nullptr;
     SdlWaveOutput wave_;
     std::array<bool, 256> keysDown_{};
+    std::array<bool, 256> keysTapped_{};  // pressed since the last frame ran
     std::array<SDL_GameController*, 2> controllers_{};
     bool timerRunning_ = false;
     bool timerPeriodic_ = false;

@@ -13,6 +13,7 @@
 #include "media/png_writer.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/sdl/sdl_keys.h"
+#include "text/strings.h"
 
 using namespace korvanta;
 namespace fs = std::filesystem;
@@ -28,12 +29,13 @@ struct Arguments {
     std::string movie;          // a movie to replay after the game opened
     long device = 0;            // the expansion-port device
     Movie::RecordRequest record;
+    bool version = false;       // print the name and version, open no window
 };
 
 constexpr const char* kUsage =
     "usage: korvanta [--scale 1-3] [--ini FILE] [--device 0-10] [--record FILE.kmv [--record-from-state] [--record-pad2]\n"
     "                [--title TEXT] [--protect]] [--replay FILE.kmv] [--quit-after-frames N]\n"
-    "                [--window-shot FILE.png] [GAME [MOVIE.kmv]]\n";
+    "                [--window-shot FILE.png] [--version] [GAME [MOVIE.kmv]]\n";
 
 bool ParseArguments(int argc, char** argv, Arguments& out) {
     for (int i = 1; i < argc; ++i) {
@@ -63,6 +65,8 @@ bool ParseArguments(int argc, char** argv, Arguments& out) {
             out.record.title = argv[++i];
         } else if (arg == "--protect") {
             out.record.protectOnStop = true;
+        } else if (arg == "--version") {
+            out.version = true;
         } else if (arg == "--replay" && i + 1 < argc) {
             out.movie = argv[++i];
         } else if (!arg.empty() && arg[0] != '-' && out.game.empty()) {
@@ -115,6 +119,10 @@ std::string FullPath(const std::string& path) {
 int main(int argc, char** argv) {
     Arguments args;
     if (!ParseArguments(argc, argv, args)) return 2;
+    if (args.version) {
+        std::printf("korvanta (%s)\n", GetString(kStrProgramNameVersion));
+        return 0;
+    }
     fs::path programFolder = ProgramFolder();
 
     SdlHost host;
@@ -193,7 +201,11 @@ int main(int argc, char** argv) {
                 }
             } while (SDL_PollEvent(&event));
         }
-        if (host.MillisecondsToTick() == 0) shell.Tick(host.TakeTick());
+        if (host.MillisecondsToTick() == 0) {
+            auto framesBefore = shell.driver.stats.framesRun;
+            shell.Tick(host.TakeTick());
+            if (shell.driver.stats.framesRun != framesBefore) host.ForgetTaps();
+        }
         if (args.quitAfterFrames >= 0 && static_cast<long>(shell.driver.stats.framesRun) >= args.quitAfterFrames)
             running = false;
     }
