@@ -75,6 +75,7 @@ bool Shell::OpenGameFile(const std::string& path) {
     driver.modal = true;
     bool opened = OpenGame(console, path, MediaOptions().load);
     if (opened) {
+        AddRecentGame(settings.recent, console.game.path);
         display.ApplyIdentityPalette();
         console.machine.RunState = 1;
     }

@@ -44,6 +44,8 @@ public:
     void Tick(uint32_t timerId) { driver.Tick(timerId); }
     // Teardown: stop the timer, write the settings in their order.
     void Close();
+    // The save settings with this shell's device rebuilding.
+    SaveOptions MediaOptions();
 
     Host& host;
     std::string programFolder;
@@ -62,8 +64,6 @@ private:
     // The disk keys, for the Disk System board only.
     void NextDiskSide();
     void ToggleDiskEject();
-    // The save settings with this shell's device rebuilding.
-    SaveOptions MediaOptions();
     bool closed_ = false;
 };
 
