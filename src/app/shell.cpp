@@ -82,6 +82,12 @@ bool Shell::OpenGameFile(const std::string& path) {
     return opened;
 }
 
+bool Shell::OpenDebugConsole() {
+    if (!console.mapper) return false;
+    debugConsole.Open();
+    return true;
+}
+
 void Shell::KeyDown(int virtualKey) {
     // Each shortcut is tested in turn: one key bound to two triggers both.
     for (int shortcut = 0; shortcut < kShortcutCount; ++shortcut)

@@ -7,10 +7,12 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "settings/settings.h"
 #include "core/console.h"
 #include "core/frame_driver.h"
+#include "debug/debug_console.h"
 #include "input/input_system.h"
 #include "media/snapshot.h"
 #include "movie/movie.h"
@@ -40,6 +42,22 @@ public:
     // Alt+0 to Alt+9 choose the snapshot slot.
     void AltDigit(int digit);
 
+    // The debug console, for its views (the Windows dialog, the Linux
+    // window); all on the thread that ticks. The menu's Debug command opens
+    // it and pauses the game; false without a game (the item is grayed then).
+    bool OpenDebugConsole();
+    // A line typed in the console's input; "go" and "exit" let the following
+    // ticks run frames again, "s" runs one instruction at once.
+    void RunDebugCommand(std::string_view line) { debugConsole.Enter(line); }
+    // The console's whole output (CR LF line ends, the oldest part dropped
+    // as it grows); DebugConsoleRevision changes whenever it does.
+    const std::string& DebugConsoleText() const { return debugConsole.Output(); }
+    uint64_t DebugConsoleRevision() const { return debugConsole.Revision(); }
+    // Open from the Debug command until "exit"; a view shows while it is.
+    bool DebugConsoleIsOpen() const { return debugConsole.IsOpen(); }
+    // Hosts route Host::DebugConsolePrint (boards' debug lines) here.
+    void DebugConsolePrint(std::string_view text) { debugConsole.Print(text); }
+
     // The timer tick (id 0 from the window timer).
     void Tick(uint32_t timerId) { driver.Tick(timerId); }
     // Teardown: stop the timer, write the settings in their order.
@@ -56,6 +74,7 @@ public:
     FrameDriver driver;
     // Created once the settings are read: it keeps the load settings.
     std::unique_ptr<Movie> movie;
+    DebugConsole debugConsole{console};
 
 private:
     void Shortcut(int shortcut);

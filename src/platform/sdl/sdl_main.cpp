@@ -130,6 +130,7 @@ int main(int argc, char** argv) {
         candidates.programFile = args.ini;
     }
     Shell shell(host, candidates, programFolder.string());
+    host.debugPrint = [&shell](std::string_view text) { shell.DebugConsolePrint(text); };
     if (!shell.Start()) return 0;
     shell.input.RebuildDevices(static_cast<int>(args.device));
     bool opened = shell.OpenGameFile(FullPath(args.game.empty() ? DemoPath(programFolder) : args.game));
