@@ -16,7 +16,6 @@ constexpr int kListCount = 10;
 constexpr uint32_t kDefaultDumpCount = 256;
 constexpr int kWindowBytes = 1024;
 
-
 constexpr const char* kHelp[] = {
     "  Commands",
     "exit                exit debug process",

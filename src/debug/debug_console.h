@@ -56,6 +56,7 @@ public:
     uint16_t dumpAddress = 0;
     uint16_t listAddress = 0;
 
+    // The command words, defined with their table.
     enum class Command : uint8_t;
 
 private:
