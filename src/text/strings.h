@@ -34,6 +34,7 @@ enum StringId : uint32_t {
     kStrWindowTitle = 97,
     kStrCaption = 98,
     kStrErrorCaption = 99,
+    kStrNoExtDevice = 20000,
     kStrReadBarcodeItem = 20001,
     kStrKaraokeItem = 20002,
     kStrVsUnisystemItem = 20003,

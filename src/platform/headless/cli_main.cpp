@@ -150,19 +150,15 @@ int main(int argc, char** argv) {
     media.load.movie = &movie;
     InputScript script;
     if (!options.input.empty() && !ReadScript(options.input, script)) return 2;
-    // Pads exist only when input drives or is recorded, so other runs stay
-    // as they were.
-    bool usesPads = !options.input.empty() || !options.record.empty() || !options.replay.empty();
+    // The devices of the default settings, as the desktop program builds
+    // them: pad 1 is connected, with no button held unless a script says so.
     KeyConfig keys;
-    std::unique_ptr<InputSystem> input;
+    InputSystem input(*console, keys);
+    input.RebuildDevices(0);
     ScriptedPads pads(script);
     pads.next = &movie;
-    if (usesPads) {
-        input = std::make_unique<InputSystem>(*console, keys);
-        input->RebuildDevices(0);
-        input->movie = &pads;
-        media.load.rebuildDevices = [&input](int selection) { input->RebuildDevices(selection); };
-    }
+    input.movie = &pads;
+    media.load.rebuildDevices = [&input](int selection) { input.RebuildDevices(selection); };
     if (options.createNes) {
         PrintDumpChecksums(options.create);
         host.answerYes = options.overwrite;
@@ -202,7 +198,7 @@ int main(int argc, char** argv) {
     SpeedSettings speed;
     speed.drawFrame = options.skip;
     speed.fullSpeed = 0;
-    FrameDriver driver(*console, input.get(), &display, speed);
+    FrameDriver driver(*console, &input, &display, speed);
     driver.movie = &movie;
     auto saveAfter = [&](int frames) {
         for (const auto& save : options.saveAt) {
