@@ -10,6 +10,7 @@
 
 #include "app/shell.h"
 #include "debug/debug_console.h"
+#include "platform/headless/cli_options.h"
 #include "save_fixture.h"
 #include "test_support.h"
 
@@ -262,6 +263,12 @@ std::vector<uint8_t> LoggingGame() {
 // reading its commands from standard input, with LF line ends; "go" runs a
 // frame before the next command, "exit" ends the session.
 TEST(DebugConsole, RunnerPrompt) {
+    std::string error;
+    auto options = ParseCliOptions({"--debug", "g.nes"}, error);
+    ASSERT_TRUE(options);
+    EXPECT_TRUE(options->debug);
+    EXPECT_FALSE(ParseCliOptions({"--debug", "--trace", "5", "g.nes"}, error));
+
     ScratchDir dir;
     std::string game = dir.Write("log.nes", LoggingGame());
     std::string command = "printf 'r\\nl 8000\\ns\\nd 0 8\\ngo\\nstop\\nexit\\nr\\n' | '" + std::string(KORVANTA_CLI) +

@@ -208,6 +208,10 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
         error = "--record-from-state needs --record";
         return std::nullopt;
     }
+    if (options.debug && options.trace > 0) {
+        error = "--debug and --trace exclude each other";
+        return std::nullopt;
+    }
     return options;
 }
 
