@@ -209,40 +209,52 @@ TEST(DebugConsole, LimitsAndNoGame) {
     EXPECT_EQ(empty.machine.RunState, 0u);
 }
 
-// The shell's Debug command pauses the frames; "s" runs one instruction at
-// once, "go" lets the ticks run frames again with the console still open.
-TEST(DebugConsole, ShellPausesStepsAndResumes) {
+// The shell's Debug command pauses the frames and shows the window; a line
+// run from it is cleared from the input, "s" runs one instruction at once,
+// "go" lets the ticks run frames again with the window still shown, "exit"
+// closes it.
+TEST(DebugConsole, ShellWindowPausesStepsAndResumes) {
     ScratchDir dir;
     std::string game = dir.Copy(BuildRom("demo.nes"), "game.nes");
     dir.Write("korvanta.ini", {});
     HeadlessHost host;
     Shell shell(host, SettingsCandidates{dir.path / "korvanta.ini", {}, {}});
+    DebugConsoleDialog& window = shell.debugDialog;
     EXPECT_FALSE(shell.OpenDebugConsole());
-    EXPECT_FALSE(shell.DebugConsoleIsOpen());
+    EXPECT_FALSE(window.Shown());
     ASSERT_TRUE(shell.OpenGameFile(game));
     shell.Tick(1);
     uint32_t frames = shell.driver.stats.framesRun;
     ASSERT_GT(frames, 0u);
 
     ASSERT_TRUE(shell.OpenDebugConsole());
+    EXPECT_TRUE(window.Shown());
+    EXPECT_TRUE(window.TakeOutputChanged());  // the banner
+    EXPECT_FALSE(window.TakeOutputChanged());
     shell.Tick(1);
     EXPECT_EQ(shell.driver.stats.framesRun, frames);
     uint16_t pc = shell.console.machine.pc;
-    uint64_t revision = shell.DebugConsoleRevision();
-    shell.RunDebugCommand("s");
+    window.input = "s";
+    window.Run();
+    EXPECT_EQ(window.input, "");
     EXPECT_NE(shell.console.machine.pc, pc);
-    EXPECT_GT(shell.DebugConsoleRevision(), revision);
-    EXPECT_NE(shell.DebugConsoleText().find(">s\r\nPC:"), std::string::npos);
+    EXPECT_TRUE(window.TakeOutputChanged());
+    EXPECT_NE(window.Output().find(">s\r\nPC:"), std::string::npos);
     shell.Tick(1);
     EXPECT_EQ(shell.driver.stats.framesRun, frames);
 
-    shell.RunDebugCommand("go");
+    window.input = "go";
+    window.Run();
     shell.Tick(1);
     EXPECT_GT(shell.driver.stats.framesRun, frames);
-    EXPECT_TRUE(shell.DebugConsoleIsOpen());
-    shell.RunDebugCommand("exit");
-    EXPECT_FALSE(shell.DebugConsoleIsOpen());
+    EXPECT_TRUE(window.Shown());
+    shell.DebugConsolePrint("MMC5 VideoMode:02\r\n");  // a board's line
+    EXPECT_TRUE(window.TakeOutputChanged());
+    window.input = "exit";
+    window.Run();
+    EXPECT_FALSE(window.Shown());
     EXPECT_EQ(shell.console.machine.RunState, 1u);
+    EXPECT_TRUE(window.Output().ends_with(">MMC5 VideoMode:02\r\nexit\r\nbye.\r\n")) << window.Output();
 }
 
 // A mapper-254 program that writes $12 to $8000 once, then loops; the

@@ -13,6 +13,7 @@
 #include "core/console.h"
 #include "core/frame_driver.h"
 #include "debug/debug_console.h"
+#include "ui/debug_console_dialog.h"
 #include "input/input_system.h"
 #include "media/snapshot.h"
 #include "movie/movie.h"
@@ -42,19 +43,13 @@ public:
     // Alt+0 to Alt+9 choose the snapshot slot.
     void AltDigit(int digit);
 
-    // The debug console, for its views (the Windows dialog, the Linux
-    // window); all on the thread that ticks. The menu's Debug command opens
-    // it and pauses the game; false without a game (the item is grayed then).
+    // The menu's Debug command: pauses the game and opens the debug console;
+    // false without a game (the item is grayed then). The views (the Windows
+    // dialog, the Linux window) show `debugDialog` while it is Shown(): its
+    // Run() runs the typed line ("s" steps at once; "go" and "exit" let the
+    // following ticks run frames again), its Output() is the text to show.
+    // Everything runs on the thread that ticks.
     bool OpenDebugConsole();
-    // A line typed in the console's input; "go" and "exit" let the following
-    // ticks run frames again, "s" runs one instruction at once.
-    void RunDebugCommand(std::string_view line) { debugConsole.Enter(line); }
-    // The console's whole output (CR LF line ends, the oldest part dropped
-    // as it grows); DebugConsoleRevision changes whenever it does.
-    const std::string& DebugConsoleText() const { return debugConsole.Output(); }
-    uint64_t DebugConsoleRevision() const { return debugConsole.Revision(); }
-    // Open from the Debug command until "exit"; a view shows while it is.
-    bool DebugConsoleIsOpen() const { return debugConsole.IsOpen(); }
     // Hosts route Host::DebugConsolePrint (boards' debug lines) here.
     void DebugConsolePrint(std::string_view text) { debugConsole.Print(text); }
 
@@ -75,6 +70,7 @@ public:
     // Created once the settings are read: it keeps the load settings.
     std::unique_ptr<Movie> movie;
     DebugConsole debugConsole{console};
+    DebugConsoleDialog debugDialog{debugConsole};
 
 private:
     void Shortcut(int shortcut);
