@@ -165,6 +165,12 @@ bool Shell::SaveScreen(const std::string& path) {
     return korvanta::SaveScreen(host, console.ppu, display.masterPalette, path);
 }
 
+bool Shell::OpenDebugConsole() {
+    if (!console.mapper) return false;
+    debugConsole.Open();
+    return true;
+}
+
 void Shell::KeyDown(int virtualKey) {
     // Each shortcut is tested in turn: one key bound to two triggers both.
     MenuState state = MenuStateNow();

@@ -40,6 +40,11 @@ public:
     bool StartTimer(uint32_t periodMs, bool periodic) override;
     void StopTimer() override { timerRunning_ = false; }
     void PresentFrame(const Display& display, const Ppu& ppu) override;
+    // Boards' debug lines, handed to `debugPrint` (the shell's debug console).
+    void DebugConsolePrint(std::string_view text) override {
+        if (debugPrint) debugPrint(text);
+    }
+    std::function<void(std::string_view)> debugPrint;
 
     // Key events from the loop keep the key-down table current.
     void NoteKey(int virtualKey, bool down);

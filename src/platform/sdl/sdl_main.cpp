@@ -176,6 +176,7 @@ int main(int argc, char** argv) {
     SdlDeviceWindow deviceWindow(ui);
     shell.input.window = &deviceWindow;
     ui.Frame();  // sizes the window for the menu bar
+    host.debugPrint = [&shell](std::string_view text) { shell.DebugConsolePrint(text); };
     if (!shell.Start()) return 0;
     shell.input.RebuildDevices(static_cast<int>(args.device));
     bool opened = shell.OpenGameFile(FullPath(args.game.empty() ? DemoPath(programFolder) : args.game));
