@@ -29,6 +29,7 @@ struct CliOptions {
     std::optional<uint16_t> startPc;
     bool help = false;
     bool version = false;
+    bool debug = false;  // debug console commands from standard input after the frames
     // Saves, snapshots and movies.
     std::string input;  // scripted pad input
     struct SaveAt {
