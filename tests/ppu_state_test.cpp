@@ -98,7 +98,7 @@ TEST(PpuState, LoadedValuesOutOfRangeAreBroughtBackIntoRange) {
     // write can produce, as a damaged or hostile file would.
     PpuRig source;
     Ppu& bad = source.ppu();
-    bad.mirroring = 0x1FF;
+    bad.mirroring = 0x7FF;
     bad.spritesEnabled = bad.backgroundEnabled = 0x77;
     bad.tallSprites = 0x80;
     bad.spritePatternBase = 0x1234;
@@ -138,7 +138,7 @@ TEST(PpuState, LoadedValuesOutOfRangeAreBroughtBackIntoRange) {
     EXPECT_EQ(p.scrollYLatch, 0xF0);
     EXPECT_EQ(p.nameTableLatch, 3);
     EXPECT_EQ(p.spriteAddress, 0x34);
-    EXPECT_EQ(p.mirroring, 0xFF);
+    EXPECT_EQ(p.mirroring, Ppu::kPackedLayout | 0xFF);  // the packed mark kept, higher bits dropped
     for (int t = 0; t < 4; ++t) EXPECT_EQ(p.nameTable[t], &p.nameTableRam[3 * 1024]);
     for (const Sprite& s : p.sprites) {
         ASSERT_LE(s.posY, 255);

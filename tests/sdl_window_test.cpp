@@ -160,15 +160,21 @@ TEST_F(DesktopProgram, QuickKeyTapReachesThePad) {
     EXPECT_GT((backdrop >> 8) & 0xFF, backdrop & 0xFF) << std::hex << backdrop;
 }
 
-// With no settings file yet, games run at their own speed: 180 frames take
-// about three seconds of wall time, and the file written at exit keeps it.
+// With no settings file yet, games run at their own speed, about 60 frames a
+// second of wall time, and the file written at exit keeps it.
 TEST_F(DesktopProgram, FirstStartRunsGamesInRealTime) {
-    auto start = std::chrono::steady_clock::now();
-    ASSERT_EQ(Script("program --scale 1 --quit-after-frames 180"), 0);
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    double rate = 180 / seconds;  // frames over wall time, the start-up included
-    EXPECT_GT(rate, 45.0) << seconds << " s";
-    EXPECT_LT(rate, 64.0) << seconds << " s";
+    // Two runs from a first start; their difference leaves out the start-up.
+    auto wallTime = [&](int frames) {
+        std::filesystem::remove(folder + "/korvanta.ini");
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(Script("program --scale 1 --quit-after-frames " + std::to_string(frames)), 0);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    double shortRun = wallTime(60);
+    double longRun = wallTime(240);
+    double rate = 180 / (longRun - shortRun);
+    EXPECT_GT(rate, 45.0) << shortRun << " s, " << longRun << " s";
+    EXPECT_LT(rate, 70.0) << shortRun << " s, " << longRun << " s";
     auto written = test::ReadFileBytes(folder + "/korvanta.ini");
     std::string text(written.begin(), written.end());
     EXPECT_NE(text.find("FullSpeed=0"), std::string::npos) << text;
