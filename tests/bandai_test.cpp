@@ -266,13 +266,14 @@ TEST(Bandai, EepromWriteThenReadBack) {
 TEST(Bandai, EepromIgnoresUnknownSequencesAndOtherPorts) {
     BoardConsole b;
     ASSERT_TRUE(b.Load(kImage));
-    const auto blank = Board(b).eeprom.eeprom;
+    auto cells = [&] { return std::vector<uint8_t>(Board(b).eeprom.eeprom.begin(), Board(b).eeprom.eeprom.end()); };
+    const std::vector<uint8_t> blank = cells();
     // Lines that match nothing only fill the history.
     for (int i = 0; i < 100; ++i) Lines(b, {0x20, 0x60, 0x40});
     // An address byte cut short by a new start is just more history.
     Start(b);
     SendByte(b, 0x03);
-    EXPECT_EQ(Board(b).eeprom.eeprom, blank);
+    EXPECT_EQ(cells(), blank);
     // Only $xxx0 reads answer.
     ReadEeprom(b, 0, 3);
     EXPECT_EQ(b.console.ReadByte(0x6001), 0);
