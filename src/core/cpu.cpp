@@ -294,7 +294,7 @@ void Cpu::Run(RunMode mode) {
 
     for (;;) {
         m.instructionAddress = pc;
-        uint32_t opcode;
+        uint8_t opcode;
         if (pc >= 0x8000 && (pc & 0x1FFF) < 0x1FFE) {
             const uint8_t* q = m.prgWindow[(pc >> 13) & 3] + (pc & 0x1FFF);
             opcode = q[0];
@@ -306,7 +306,7 @@ void Cpu::Run(RunMode mode) {
             m.cycles = cycles;
             uint32_t fetched = FetchOutsideFastPath(console_, pc, SramEnabled());
             if (fetched & kFetchedThroughBus) resume();
-            opcode = fetched & 0xFF;
+            opcode = static_cast<uint8_t>(fetched);
             operand = (fetched >> 8) & 0xFFFF;
         }
         ++pc;
@@ -483,6 +483,8 @@ void Cpu::Run(RunMode mode) {
             case 0x13: ldx(ram[zp()]); endFrameNow(); break;
             case 0x14: ldy(ram[zp()]); endFrameNow(); break;
 
+            // Every byte value has a label, so the dispatch needs no range check.
+            case 0xFF:
             default: {
                 uint16_t address = static_cast<uint16_t>(pc - 1);
                 uint8_t again = busRead(address);
