@@ -7,6 +7,7 @@
 #include "media/battery.h"
 #include "media/loader.h"
 #include "media/snapshot.h"
+#include "ui/recent_list.h"
 
 namespace korvanta {
 namespace {
@@ -75,7 +76,10 @@ bool Shell::OpenGameFile(const std::string& path) {
     driver.modal = true;
     bool opened = OpenGame(console, path, MediaOptions().load);
     if (opened) {
-        AddRecentGame(settings.recent, console.game.path);
+        // The game first in the recent files, its folder in the recent folders.
+        AddRecent(settings.recent.files, console.game.path);
+        std::string folder = std::filesystem::path(console.game.path).parent_path().string();
+        if (!folder.empty()) AddRecent(settings.recent.folders, folder);
         display.ApplyIdentityPalette();
         console.machine.RunState = 1;
     }

@@ -9,6 +9,7 @@
 
 #include "app/shell.h"
 #include "platform/win32/win32_host.h"
+#include "ui/menu.h"
 
 namespace korvanta {
 
@@ -28,8 +29,8 @@ public:
 
     // Opens a game; on success it runs and, in full screen, the menu bar goes.
     bool OpenGame(const std::string& path);
-    // Rebuilds the recent-files and recent-folders menus.
-    void RebuildRecentMenus();
+    // Rebuilds the recent-files, recent-folders and expansion-device menus.
+    void RebuildMenus();
     void UpdateMenuStates();
     // Leaves full screen (before a message box is shown).
     void LeaveFullScreen();
@@ -39,6 +40,7 @@ public:
 private:
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     void Command(int id);
+    MenuState CurrentMenuState();
     void Tick(uint32_t timerId);
     bool SysKeyDown(WPARAM key);
     void KeyDown(int key);
