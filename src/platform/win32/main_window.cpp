@@ -149,6 +149,8 @@ bool MainWindow::Create(HINSTANCE hinstance, int showCommand) {
     if (mode.winDrawSize == 1) SetSizeMode(1, 512, 448);
     if (mode.winDrawSize == 3 && mode.winDrawSizeX > 0 && mode.winDrawSizeY > 0)
         SetSizeMode(3, mode.winDrawSizeX, mode.winDrawSizeY);
+    popup_ = CreatePopupMenu();
+    shell_.input.window = this;
     DragAcceptFiles(window_, TRUE);
     RebuildMenus();
     UpdateWindow(window_);
@@ -212,9 +214,10 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_RBUTTONUP: {
             bool left = message == WM_LBUTTONDOWN || message == WM_LBUTTONUP;
             bool down = message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN;
-            NoteMouseButton(shell_.input, left ? MouseButton::Left : MouseButton::Right, down,
-                            GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-            if (left && down && fullScreen_) ToggleMenuBar();
+            bool taken = NoteMouseButton(shell_.input, left ? MouseButton::Left : MouseButton::Right, down,
+                                         GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+            if (left && down && !taken && fullScreen_) ToggleMenuBar();
+            if (!left && down && !taken) ShowPopup(lParam);
             return 1;
         }
         case WM_DROPFILES: {
@@ -358,6 +361,31 @@ void MainWindow::Command(int id) {
         case kCmdMaximize: SetSizeMode(2, 0, 0); break;
         default: break;
     }
+}
+
+int MainWindow::AddPopupItem(uint32_t textId, std::function<void()> handler) {
+    int id = popupItems_.Add(textId, std::move(handler));
+    const char* text = GetString(textId);
+    if (id > 0 && popup_) AppendMenuW(popup_, MF_STRING, static_cast<UINT_PTR>(id), Widen(text ? text : "").c_str());
+    return id;
+}
+
+void MainWindow::RemovePopupItem(int id) {
+    popupItems_.Remove(id);
+    if (popup_) DeleteMenu(popup_, static_cast<UINT>(id), MF_BYCOMMAND);
+}
+
+std::string MainWindow::ChooseFile(bool save, uint32_t filterId, const char* defaultExtension) {
+    std::wstring extension = Widen(defaultExtension ? defaultExtension : "");
+    return Modal([&] { return FileDialog(window_, filterId, extension.empty() ? nullptr : extension.c_str(), save); });
+}
+
+void MainWindow::ShowPopup(LPARAM position) {
+    if (!popup_ || popupItems_.Items().empty()) return;
+    POINT at{GET_X_LPARAM(position), GET_Y_LPARAM(position)};
+    ClientToScreen(window_, &at);
+    int id = TrackPopupMenu(popup_, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, window_, nullptr);
+    if (id > 0) popupItems_.Choose(id);
 }
 
 void MainWindow::OpenWithDialog() {
@@ -545,6 +573,9 @@ void MainWindow::Close() {
 }
 
 void MainWindow::Destroy() {
+    shell_.input.window = nullptr;
+    if (popup_) DestroyMenu(popup_);
+    popup_ = nullptr;
     shell_.console.machine.RunState = 0;
     shell_.driver.StopTimer();
     PostQuitMessage(0);
