@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <cstdio>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "settings/settings.h"
 #include "core/console.h"
 #include "core/frame_driver.h"
+#include "debug/debug_console.h"
 #include "debug/trace.h"
 #include "input/input_system.h"
 #include "media/battery.h"
@@ -21,6 +23,7 @@
 #include "media/snapshot.h"
 #include "movie/movie.h"
 #include "platform/headless/cli_options.h"
+#include "platform/headless/debug_session.h"
 #include "platform/headless/headless_host.h"
 #include "platform/headless/input_script.h"
 #include "platform/headless/wave_capture.h"
@@ -135,6 +138,13 @@ int main(int argc, char** argv) {
     HeadlessHost host;
     host.echoToStderr = true;
     auto console = std::make_unique<Console>(host);
+    DebugConsole debug(*console);
+    if (options.debug) {
+        // Boards' debug lines show from the first frame on, the console's
+        // answers once the frames have run.
+        debug.onPrint = [](std::string_view text) { WriteConsoleText(stdout, text); };
+        host.debugPrint = [&debug](std::string_view text) { debug.Print(text); };
+    }
     SaveOptions media = RunSaveOptions(options, ProgramFolder(argv[0]));
     Movie movie(*console, media.load);
     media.load.movie = &movie;
@@ -201,20 +211,27 @@ int main(int argc, char** argv) {
 
     auto start = std::chrono::steady_clock::now();
     int framesRun = 0;
-    for (int frame = 0; frame < options.frames && m.RunState == 1; ++frame) {
+    auto runFrame = [&]() {
         if (capture) capture->BeforeFrame();
-        pads.frame = frame;
+        pads.frame = framesRun;
         driver.RunOneFrame();
         if (capture) capture->AfterFrame();
         ++framesRun;
         if (options.hashEvery) PrintHash(console->ppu);
         saveAfter(framesRun);
+    };
+    while (framesRun < options.frames && m.RunState == 1) runFrame();
+    // The run's outcome is that of its frames; the console pauses the game.
+    bool stopped = m.RunState != 1;
+    if (options.debug) {
+        RunDebugSession(*console, debug, std::cin, runFrame);
+        std::printf("\n");
     }
     movie.Stop();
     ExitTimeBatterySave(*console, media.load.companions, media.saveType, media.savTerminate);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-    int status = m.RunState == 1 ? 0 : 1;
+    int status = stopped ? 1 : 0;
     if (options.hash && !options.hashEvery) PrintHash(console->ppu);
     for (const auto& dump : options.dumps) Dump(*console, dump);
     if (options.nameTables) std::printf("%s", DumpNameTables(console->ppu).c_str());
