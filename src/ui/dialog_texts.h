@@ -22,6 +22,8 @@ enum DialogId : int {
     kDlgSaveSettings = 134,
     kDlgCreateNes = 139,
     kDlgBarcode = 145,
+    kDlgKaraoke = 146,
+    kDlgTablet = 148,
     kDlgVs = 156,
     kDlgProperty = 150,
     kDlgMovie = 157,

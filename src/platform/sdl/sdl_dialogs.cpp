@@ -8,7 +8,14 @@
 #include "app/shell.h"
 #include "platform/sdl/sdl_ui.h"
 #include "text/strings.h"
+#include "platform/sdl/sdl_host.h"
+#include "ui/about_dialog.h"
+#include "ui/barcode_dialog.h"
 #include "ui/create_nes_dialog.h"
+#include "ui/karaoke_dialog.h"
+#include "ui/language_dialog.h"
+#include "ui/tablet_dialog.h"
+#include "ui/vs_dialog.h"
 #include "ui/dialog_texts.h"
 #include "ui/movie_dialog.h"
 #include "ui/property_dialog.h"
@@ -46,6 +53,8 @@ bool BeginDialog(const Texts& t, float width) {
     bool open = true;
     ImGui::Begin(t(kTextTitle).c_str(), &open,
                  ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoResize);
+    // Fields take the left part, their labels the right.
+    ImGui::PushItemWidth(ImGui::GetContentRegionAvail().x * 0.55f);
     return open;
 }
 
@@ -58,6 +67,11 @@ Ending OkCancel(const Texts& t) {
     ImGui::SameLine();
     if (ImGui::Button(t.Common(kTextCancel).c_str(), ImVec2(90, 0))) return Ending::Cancel;
     return Ending::None;
+}
+
+void EndDialog() {
+    ImGui::PopItemWidth();
+    ImGui::End();
 }
 
 bool Check(const std::string& label, bool& value) { return ImGui::Checkbox(label.c_str(), &value); }
@@ -101,7 +115,7 @@ void SoundPanel(SdlUi& ui, Shell& shell) {
         ImGui::EndDisabled();
         ImGui::SliderInt(t(kSoundBufferSize).c_str(), &model.bufferSize, 1, SoundSettings::kMaxBufferSize);
         Ending end = OkCancel(t);
-        ImGui::End();
+        EndDialog();
         if (end == Ending::Ok) model.Ok(shell.host);
         if (end == Ending::Cancel || !open) model.Cancel();
         return end == Ending::None && open;
@@ -126,7 +140,7 @@ void SpeedPanel(SdlUi& ui, Shell& shell) {
         for (const auto& [control, value] : model.Statistics(shell.driver.stats))
             ReadOnly(t(control), value);
         Ending end = OkCancel(t);
-        ImGui::End();
+        EndDialog();
         if (end == Ending::Ok) model.Ok(shell.driver, shell.settings.speed);
         return end == Ending::None && open;
     });
@@ -141,7 +155,7 @@ void PropertyPanel(SdlUi& ui, Shell& shell) {
         Check(t(kPropertyPerDot), model.perDotBankSwitching);
         Check(t(kPropertyUndocumented), model.allowUndocumentedOpcodes);
         Ending end = OkCancel(t);
-        ImGui::End();
+        EndDialog();
         if (end == Ending::Ok) model.Ok(shell.console.machine);
         return end == Ending::None && open;
     });
@@ -203,7 +217,7 @@ void SaveSettingsPanel(SdlUi& ui, Shell& shell) {
             ImGui::EndTabBar();
         }
         Ending end = OkCancel(t);
-        ImGui::End();
+        EndDialog();
         if (end == Ending::Ok) model.Ok(shell.settings.save);
         return end == Ending::None && open;
     });
@@ -239,7 +253,7 @@ void MoviePanel(SdlUi& ui, Shell& shell, bool record) {
         ReadOnly(t(kMovieCreator), model.creator);
         ReadOnly(t(kMovieCount), model.CountText());
         Ending end = OkCancel(t);
-        ImGui::End();
+        EndDialog();
         if (end == Ending::Ok) model.Ok();
         return end == Ending::None && open;
     });
@@ -280,13 +294,165 @@ void CreateNesPanel(SdlUi& ui, Shell& shell) {
         if (ImGui::Button(t(kCreateClose).c_str(), ImVec2(90, 0))) close = true;
         ImGui::SameLine();
         if (ImGui::Button(t(kCreateUpdate).c_str(), ImVec2(90, 0))) model.Refresh();
-        ImGui::End();
+        EndDialog();
         return !close;
     });
     ui.dropHandler = nullptr;
 }
 
+void LanguagePanel(SdlUi& ui, Shell& shell) {
+    LanguageDialog model(LanguageDialog::ProgramLanguages(), shell.settings.language);
+    Texts t(kDlgLanguage, ui.Language());
+    ui.RunModal([&] {
+        bool open = BeginDialog(t, 360);
+        bool accept = false;
+        if (ImGui::BeginListBox("###1067", ImVec2(-1, 120))) {
+            for (size_t i = 0; i < model.entries.size(); ++i) {
+                if (ImGui::Selectable(model.entries[i].name.c_str(), model.selected == static_cast<int>(i),
+                                      ImGuiSelectableFlags_AllowDoubleClick)) {
+                    model.selected = static_cast<int>(i);
+                    if (ImGui::IsMouseDoubleClicked(0)) accept = true;
+                }
+            }
+            ImGui::EndListBox();
+        }
+        Ending end = OkCancel(t);
+        EndDialog();
+        if ((end == Ending::Ok || accept) && model.Ok(shell.host, shell.settings.language)) return false;
+        return end != Ending::Cancel && open;
+    });
+    // Whatever the answer, the menu and the title follow the setting.
+    int language = shell.settings.language.language;
+    ui.SetLanguage(language == kLanguageJapanese ? kLanguageJapanese : kLanguageEnglish);
+    shell.host.SetWindowTitle(AboutDialog::Name());
+}
+
+void AboutPanel(SdlUi& ui) {
+    AboutDialog model({});  // this program loads no language plug-ins
+    Texts t(kDlgAbout, ui.Language());
+    uint32_t nextTick = SDL_GetTicks();
+    ui.RunModal([&] {
+        bool open = BeginDialog(t, 340);
+        ImGui::TextUnformatted(AboutDialog::Name().c_str());
+        constexpr float kHeight = 160;
+        ImGui::BeginChild("###1306", ImVec2(-1, kHeight), true, ImGuiWindowFlags_NoScrollbar);
+        for (; static_cast<int32_t>(SDL_GetTicks() - nextTick) >= 0; nextTick += AboutDialog::kTickMs)
+            model.Tick(static_cast<int>(kHeight) - 6);
+        ImVec2 origin = ImGui::GetCursorScreenPos();
+        for (size_t n = 0; n < model.Lines().size(); ++n) {
+            float y = static_cast<float>(model.Offset() + AboutDialog::kLineHeight * static_cast<int>(n));
+            if (y < -AboutDialog::kLineHeight || y > kHeight) continue;
+            ImGui::GetWindowDrawList()->AddText(ImVec2(origin.x + 3, origin.y + y), ImGui::GetColorU32(ImGuiCol_Text),
+                                                model.Lines()[n].c_str());
+        }
+        ImGui::EndChild();
+        ImGui::Separator();
+        bool ok = ImGui::Button(t.Common(kTextOk).c_str(), ImVec2(90, 0));
+        EndDialog();
+        return open && !ok;
+    });
+}
+
+std::optional<std::string> BarcodePanel(SdlUi& ui, std::string_view current) {
+    std::string text(current);
+    std::optional<std::string> result;
+    Texts t(kDlgBarcode, ui.Language());
+    ui.RunModal([&] {
+        bool open = BeginDialog(t, 400);
+        if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
+        TextField(t(kBarcodeText), text, kBarcodeTextMax);
+        ImGui::TextWrapped("%s", t.Plain(kBarcodeNote).c_str());
+        Ending end = OkCancel(t);
+        EndDialog();
+        if (end == Ending::Ok) result = text;
+        return end == Ending::None && open;
+    });
+    return result;
+}
+
+std::optional<Host::VsDialogChoice> VsPanel(SdlUi& ui, const Host::VsDialogChoice& current) {
+    VsDialog model(current);
+    std::optional<Host::VsDialogChoice> result;
+    Texts t(kDlgVs, ui.Language());
+    ui.RunModal([&] {
+        bool open = BeginDialog(t, 420);
+        auto names = VsDialog::PaletteNames();
+        int palette = std::clamp(model.choice.palette, 0, static_cast<int>(names.size()) - 1);
+        if (ImGui::BeginCombo(t(kVsPalette).c_str(), names[palette].c_str())) {
+            for (size_t i = 0; i < names.size(); ++i)
+                if (ImGui::Selectable(names[i].c_str(), palette == static_cast<int>(i)))
+                    model.choice.palette = static_cast<int>(i);
+            ImGui::EndCombo();
+        }
+        ImGui::TextUnformatted(t.Plain(kVsBox1).c_str());
+        for (int box = 0; box < 8; ++box) {
+            bool on = model.Box(box);
+            if (ImGui::Checkbox((std::to_string(box + 1) + "###box" + std::to_string(box)).c_str(), &on))
+                model.SetBox(box, on);
+            if (box != 7) ImGui::SameLine();
+        }
+        ImGui::BeginDisabled();
+        bool on = true, off = false;
+        ImGui::Checkbox(t(kVsSampleOn).c_str(), &on);
+        ImGui::SameLine();
+        ImGui::Checkbox(t(kVsSampleOff).c_str(), &off);
+        ImGui::EndDisabled();
+        Ending end = OkCancel(t);
+        EndDialog();
+        if (end == Ending::Ok) result = model.choice;
+        return end == Ending::None && open;
+    });
+    return result;
+}
+
+std::optional<KaraokeSettings> KaraokePanel(SdlUi& ui, const KaraokeSettings& current) {
+    KaraokeDialog model(current);
+    std::optional<KaraokeSettings> result;
+    Texts t(kDlgKaraoke, ui.Language());
+    ui.RunModal([&] {
+        bool open = BeginDialog(t, 400);
+        auto names = model.PackNames();
+        uint32_t& pack = model.settings.packSelection;
+        if (ImGui::BeginCombo(t(kKaraokePack).c_str(), pack < names.size() ? names[pack].c_str() : "")) {
+            for (size_t i = 0; i < names.size(); ++i)
+                if (ImGui::Selectable(names[i].c_str(), pack == i)) pack = static_cast<uint32_t>(i);
+            ImGui::EndCombo();
+        }
+        int sing = model.settings.autoSing ? 0 : 1;
+        ImGui::RadioButton(t(kKaraokeComputer).c_str(), &sing, 0);
+        ImGui::RadioButton(t(kKaraokePlayer).c_str(), &sing, 1);
+        model.settings.autoSing = sing == 0;
+        Ending end = OkCancel(t);
+        EndDialog();
+        if (end == Ending::Ok) result = model.settings;
+        return end == Ending::None && open;
+    });
+    return result;
+}
+
 }  // namespace
+
+std::optional<int> RunTabletDialog(SdlUi& ui, int mode) {
+    std::optional<int> result;
+    Texts t(kDlgTablet, ui.Language());
+    ui.RunModal([&] {
+        bool open = BeginDialog(t, 440);
+        ImGui::RadioButton(t(kTabletFaithful).c_str(), &mode, 0);
+        ImGui::RadioButton(t(kTabletEasy).c_str(), &mode, 1);
+        ImGui::TextWrapped("%s", t.Plain(kTabletNote).c_str());
+        Ending end = OkCancel(t);
+        EndDialog();
+        if (end == Ending::Ok) result = mode == 1 ? 1 : 0;
+        return end == Ending::None && open;
+    });
+    return result;
+}
+
+void BindBoardDialogs(SdlUi& ui, SdlHost& host, Shell& shell) {
+    host.barcodeDialog = [&ui](std::string_view text) { return BarcodePanel(ui, text); };
+    host.vsDialog = [&ui](const Host::VsDialogChoice& current) { return VsPanel(ui, current); };
+    shell.console.boardLinks.editKaraoke = [&ui](const KaraokeSettings& current) { return KaraokePanel(ui, current); };
+}
 
 bool HasCommandDialog(int command) {
     switch (command) {
@@ -296,7 +462,9 @@ bool HasCommandDialog(int command) {
         case kCmdSaveSettings:
         case kCmdMoviePlay:
         case kCmdMovieRecord:
-        case kCmdCreateNes: return true;
+        case kCmdCreateNes:
+        case kCmdLanguage:
+        case kCmdAbout: return true;
         default: return false;
     }
 }
@@ -310,6 +478,8 @@ void RunCommandDialog(SdlUi& ui, Shell& shell, int command) {
         case kCmdMoviePlay: MoviePanel(ui, shell, false); break;
         case kCmdMovieRecord: MoviePanel(ui, shell, true); break;
         case kCmdCreateNes: CreateNesPanel(ui, shell); break;
+        case kCmdLanguage: LanguagePanel(ui, shell); break;
+        case kCmdAbout: AboutPanel(ui); break;
         default: break;
     }
 }

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,15 @@ public:
     bool StartTimer(uint32_t periodMs, bool periodic) override;
     void StopTimer() override { timerRunning_ = false; }
     void PresentFrame(const Display& display, const Ppu& ppu) override;
+    // The board dialogs, drawn by the user interface once it exists.
+    std::optional<std::string> EditBarcode(std::string_view text) override {
+        return barcodeDialog ? barcodeDialog(text) : std::nullopt;
+    }
+    std::optional<VsDialogChoice> ShowVsDialog(const VsDialogChoice& current) override {
+        return vsDialog ? vsDialog(current) : std::nullopt;
+    }
+    std::function<std::optional<std::string>(std::string_view)> barcodeDialog;
+    std::function<std::optional<VsDialogChoice>(const VsDialogChoice&)> vsDialog;
 
     // Key events from the loop keep the key-down table current.
     void NoteKey(int virtualKey, bool down);
