@@ -6,6 +6,7 @@
 #include "ui/barcode_dialog.h"
 #include "ui/create_nes_dialog.h"
 #include "ui/karaoke_dialog.h"
+#include "ui/keys_dialog.h"
 #include "ui/language_dialog.h"
 #include "ui/movie_dialog.h"
 #include "ui/property_dialog.h"
@@ -108,6 +109,35 @@ constexpr DialogText kTexts[] = {
     {kDlgCreateNes, kCreateButton, {"Create", "作成", "建立"}},
     {kDlgCreateNes, kCreateClose, {"Close", "閉じる", "關閉"}},
     {kDlgCreateNes, kCreateUpdate, {"Update", "更新", "更新"}},
+
+    {kDlgKeys, kTextTitle, {"Keys", "キー設定", "按鍵設定"}},
+    {kDlgKeys, 1069, {"Up", "上", "上"}},
+    {kDlgKeys, 1070, {"Down", "下", "下"}},
+    {kDlgKeys, 1071, {"Left", "左", "左"}},
+    {kDlgKeys, 1072, {"Right", "右", "右"}},
+    {kDlgKeys, 1073, {"Start", "スタート", "Start"}},
+    {kDlgKeys, 1074, {"Select", "セレクト", "Select"}},
+    {kDlgKeys, 1075, {"A", "A", "A"}},
+    {kDlgKeys, 1076, {"B", "B", "B"}},
+    {kDlgKeys, 1078, {"Autoshot", "連射", "連發"}},
+    {kDlgKeys, kKeysSet1Capture, {"Set keys", "キー設定開始", "開始設定"}},
+    {kDlgKeys, 1100, {"Key set 1", "キーセット1", "按鍵組1"}},
+    {kDlgKeys, 1101, {"Key set 2", "キーセット2", "按鍵組2"}},
+    {kDlgKeys, 1102, {"Joystick 1", "ジョイスティック1", "搖桿1"}},
+    {kDlgKeys, 1103, {"Joystick 2", "ジョイスティック2", "搖桿2"}},
+    {kDlgKeys, 1104, {"Pad %d", "パッド%d", "手把%d"}},
+    {kDlgKeys, 1158, {"PAUSE", "ポーズ", "暫停"}},
+    {kDlgKeys, 1159, {"SAVE", "セーブ", "存檔"}},
+    {kDlgKeys, 1160, {"UNDO", "ロード", "讀檔"}},
+    {kDlgKeys, 1161, {"DISK SIDE", "ディスク面", "磁碟面"}},
+    {kDlgKeys, 1162, {"DISK EJECT", "ディスク取出", "退出磁碟"}},
+    {kDlgKeys, 1214, {"RESET", "リセット", "重置"}},
+    {kDlgKeys, kKeysCalibrate, {"Calibrate centre", "中心調整", "校正中心"}},
+    {kDlgKeys, kKeysDetail, {"Detail", "詳細", "詳細"}},
+    {kDlgKeys, kKeysSpeedNote,
+     {"The maximum speed makes some games unstable; use the low speed for them.",
+      "最高速では不安定になるゲームがあります。その場合は低速を使ってください。",
+      "最高速度會使部分遊戲不穩定，此時請使用低速。"}},
 
     {kDlgLanguage, kTextTitle, {"Language", "言語", "語言"}},
     {kDlgAbout, kTextTitle, {"Version information", "バージョン情報", "版本資訊"}},

@@ -18,6 +18,7 @@ enum DialogId : int {
     kDlgSound = 109,
     kDlgSpeed = 111,
     kDlgLanguage = 115,
+    kDlgKeys = 119,
     kDlgAbout = 116,
     kDlgSaveSettings = 134,
     kDlgCreateNes = 139,

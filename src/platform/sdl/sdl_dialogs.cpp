@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "app/shell.h"
@@ -13,6 +14,7 @@
 #include "ui/barcode_dialog.h"
 #include "ui/create_nes_dialog.h"
 #include "ui/karaoke_dialog.h"
+#include "ui/keys_dialog.h"
 #include "ui/language_dialog.h"
 #include "ui/tablet_dialog.h"
 #include "ui/vs_dialog.h"
@@ -300,6 +302,139 @@ void CreateNesPanel(SdlUi& ui, Shell& shell) {
     ui.dropHandler = nullptr;
 }
 
+// A list of texts with its position; -1 selects nothing.
+void ListChoice(const std::string& label, const std::vector<std::string>& items, int& position) {
+    const char* shown = position >= 0 && position < static_cast<int>(items.size()) ? items[position].c_str() : "";
+    if (!ImGui::BeginCombo(label.c_str(), shown)) return;
+    for (size_t i = 0; i < items.size(); ++i)
+        if (ImGui::Selectable(items[i].c_str(), position == static_cast<int>(i))) position = static_cast<int>(i);
+    ImGui::EndCombo();
+}
+
+// A key set's or the shortcuts' rows: name, the capture arrow, and for a
+// key set the autoshot boxes of Start, Select, A and B.
+void KeyRows(KeysDialog& model, const Texts& t, KeyCapture target, int firstLabel, int rows,
+             std::array<bool, kPadButtons>* autoshot) {
+    for (int row = 0; row < rows; ++row) {
+        int labelId = target == KeyCapture::Shortcuts && row == 5 ? 1214 : firstLabel + row;
+        ImGui::Text("%-3s %-12s %s", model.CaptureRow(target) == row ? "->" : "", t.Plain(labelId).c_str(),
+                    model.KeyText(target, row).c_str());
+        int button = KeysDialog::kCaptureOrder[row];
+        if (autoshot && (button == kPadStart || button == kPadSelect || button == kPadA || button == kPadB)) {
+            ImGui::SameLine(260);
+            std::string id = t.Plain(1078) + "###auto" + std::to_string(static_cast<int>(target)) + "_" + std::to_string(row);
+            bool on = (*autoshot)[button];
+            if (ImGui::Checkbox(id.c_str(), &on)) (*autoshot)[button] = on;
+        }
+    }
+}
+
+// The joystick tab's rows: Start, Select, A, B, and where each sits in
+// the masks (kept as A, B, Select, Start).
+constexpr int kJoystickRowButtons[] = {kPadStart, kPadSelect, kPadA, kPadB};
+constexpr int kJoystickRowMasks[] = {3, 2, 0, 1};
+
+void KeysPanel(SdlUi& ui, Shell& shell) {
+    KeysDialog model(shell.settings.keys, shell.console.machine.extDeviceSelection);
+    Texts t(kDlgKeys, ui.Language());
+    ui.keyCapture = [&model](int key) { return model.KeyPressed(key); };
+    ui.RunModal([&] {
+        bool open = BeginDialog(t, 500);
+        KeyConfig& d = model.draft;
+        if (ImGui::BeginTabBar("###1217")) {
+            for (int tab = 0; tab < kKeysTabCount; ++tab) {
+                const char* title = GetString(kKeysTabTitles + tab);
+                std::string label = std::string(title ? title : "") + "###ktab" + std::to_string(tab);
+                if (!ImGui::BeginTabItem(label.c_str())) continue;
+                model.tab = tab;
+                bool capturing = model.Capturing() != KeyCapture::None;
+                switch (tab) {
+                    case 0:
+                        for (int set = 0; set < 2; ++set) {
+                            ImGui::TextUnformatted(t.Plain(1100 + set).c_str());
+                            KeyCapture target = set == 0 ? KeyCapture::Set1 : KeyCapture::Set2;
+                            KeyRows(model, t, target, 1069, kPadButtons, &d.autoshot[set]);
+                            ImGui::BeginDisabled(capturing);
+                            if (ImGui::Button(t(set == 0 ? kKeysSet1Capture : kKeysSet2Capture).c_str()))
+                                model.StartCapture(target);
+                            ImGui::EndDisabled();
+                        }
+                        break;
+                    case 1: {
+                        auto names = KeysDialog::JoystickButtonNames();
+                        for (int joy = 0; joy < 2; ++joy) {
+                            ImGui::TextUnformatted(t.Plain(1102 + joy).c_str());
+                            for (int i = 0; i < 4; ++i) {
+                                int position = model.JoystickPosition(joy, kJoystickRowMasks[i]);
+                                std::string label = t.Plain(1073 + i) + "###joy" + std::to_string(joy) + std::to_string(i);
+                                ImGui::SetNextItemWidth(140);
+                                ListChoice(label, names, position);
+                                model.SetJoystickPosition(joy, kJoystickRowMasks[i], position);
+                                ImGui::SameLine(260);
+                                bool on = d.autoshot[2 + joy][kJoystickRowButtons[i]];
+                                std::string box = t.Plain(1078) + "###jauto" + std::to_string(joy) + std::to_string(i);
+                                if (ImGui::Checkbox(box.c_str(), &on)) d.autoshot[2 + joy][kJoystickRowButtons[i]] = on;
+                            }
+                        }
+                        if (ImGui::Button(t(kKeysCalibrate).c_str())) shell.input.CalibrateJoysticks();
+                        break;
+                    }
+                    case 2:
+                        KeyRows(model, t, KeyCapture::Shortcuts, 1158, kShortcutCount, nullptr);
+                        ImGui::BeginDisabled(capturing);
+                        if (ImGui::Button(t(kKeysShortcutCapture).c_str())) model.StartCapture(KeyCapture::Shortcuts);
+                        ImGui::EndDisabled();
+                        break;
+                    case 3: {
+                        auto sets = KeysDialog::KeySetNames();
+                        auto joys = KeysDialog::JoystickNames();
+                        char label[64];
+                        for (int pad = 0; pad < 4; ++pad) {
+                            std::snprintf(label, sizeof label, t.Plain(1104).c_str(), pad + 1);
+                            ImGui::TextUnformatted(label);
+                            int key = d.padKey[pad] + 1, joy = d.padJoy[pad] + 1;
+                            ImGui::SetNextItemWidth(140);
+                            ListChoice("###padkey" + std::to_string(pad), sets, key);
+                            ImGui::SameLine();
+                            ImGui::SetNextItemWidth(140);
+                            ListChoice("###padjoy" + std::to_string(pad), joys, joy);
+                            d.padKey[pad] = key - 1;
+                            d.padJoy[pad] = joy - 1;
+                        }
+                        break;
+                    }
+                    case 4: {
+                        auto names = KeysDialog::ExtDeviceNames();
+                        if (ImGui::BeginListBox("###1197", ImVec2(-1, 200))) {
+                            for (size_t i = 0; i < names.size(); ++i)
+                                if (ImGui::Selectable(names[i].c_str(), model.extSelection == static_cast<int>(i)))
+                                    model.extSelection = static_cast<int>(i);
+                            ImGui::EndListBox();
+                        }
+                        ImGui::TextWrapped("%s", KeysDialog::ExtDeviceNote(model.extSelection).c_str());
+                        if (ImGui::Button(t(kKeysDetail).c_str())) ui.Defer([&] { model.Detail(shell.input); });
+                        break;
+                    }
+                    default: {
+                        int speed = d.autoshotSpeed - 1;
+                        ListChoice("###1210", KeysDialog::SpeedNames(), speed);
+                        d.autoshotSpeed = speed + 1;
+                        ImGui::TextWrapped("%s", t.Plain(kKeysSpeedNote).c_str());
+                        break;
+                    }
+                }
+                ImGui::EndTabItem();
+            }
+            ImGui::EndTabBar();
+        }
+        Ending end = model.Capturing() != KeyCapture::None ? Ending::None : OkCancel(t);
+        EndDialog();
+        if (end == Ending::Ok) model.Ok(shell.settings.keys, shell.input);
+        return end == Ending::None && open;
+    });
+    ui.keyCapture = nullptr;
+}
+
 void LanguagePanel(SdlUi& ui, Shell& shell) {
     LanguageDialog model(LanguageDialog::ProgramLanguages(), shell.settings.language);
     Texts t(kDlgLanguage, ui.Language());
@@ -464,6 +599,7 @@ bool HasCommandDialog(int command) {
         case kCmdMovieRecord:
         case kCmdCreateNes:
         case kCmdLanguage:
+        case kCmdKeys:
         case kCmdAbout: return true;
         default: return false;
     }
@@ -479,6 +615,7 @@ void RunCommandDialog(SdlUi& ui, Shell& shell, int command) {
         case kCmdMovieRecord: MoviePanel(ui, shell, true); break;
         case kCmdCreateNes: CreateNesPanel(ui, shell); break;
         case kCmdLanguage: LanguagePanel(ui, shell); break;
+        case kCmdKeys: KeysPanel(ui, shell); break;
         case kCmdAbout: AboutPanel(ui); break;
         default: break;
     }
