@@ -199,5 +199,37 @@ TEST_F(DesktopProgram, BadStartsShowAMessageAndDoNotCrash) {
     }
 }
 
+// The sound dialog opened from the menu with its access keys (Alt+S, O):
+// the six channel boxes cleared by mouse silence the output, and the reverb
+// box cleared reaches the settings file at exit. OK reopens the device, so
+// the sound file then holds only what followed the dialog.
+TEST_F(DesktopProgram, SoundDialogThroughTheMenu) {
+    WriteIni("[Speed]\nFullSpeed=0\nExecSpeed=100\nOccupation=3\n");
+    std::string audio = folder + "/sound.raw";
+    std::string run = "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + audio + "' '" + KORVANTA_SDL_PROGRAM + "' --ini '" +
+                      folder + "/korvanta.ini' --scale 2 '" + test::BuildRom("sound_test.nes") + "' & pid=$!\n" +
+                      "id=$(window 'Korvanta Ver5.1') || { kill -9 $pid; exit 3; }\n";
+    // Without the dialog the program sounds within three seconds.
+    ASSERT_EQ(Script(run + "sleep 3; kill -TERM $pid; wait $pid"), 0);
+    auto control = test::ReadFileBytes(audio);
+    EXPECT_GT(std::set<uint8_t>(control.begin(), control.end()).size(), 4u) << "the program is silent anyway";
+
+    // Client positions of the dialog's boxes at scale 2 (the window is
+    // 512 pixels wide; the dialog sits in its middle).
+    const char* clicks = "63 171  186 171  315 171  63 194  186 194  315 194  63 263  99 336";
+    ASSERT_EQ(Script(run +
+                     "sleep 0.5; xdotool windowfocus --sync $id; xdotool key alt+s; sleep 0.3; xdotool type o; sleep 0.5\n"
+                     "set -- " + std::string(clicks) + "\n"
+                     "while [ $# -gt 1 ]; do xdotool mousemove --window $id $1 $2 click 1; sleep 0.2; shift 2; done\n"
+                     "sleep 3; kill -TERM $pid; wait $pid"),
+              0);
+    std::ifstream in(folder + "/korvanta.ini");
+    std::string ini((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(ini.find("NoReverb=0"), std::string::npos) << ini;
+    auto samples = test::ReadFileBytes(audio);
+    ASSERT_GT(samples.size(), 44100u);
+    EXPECT_EQ(std::set<uint8_t>(samples.begin(), samples.end()).size(), 1u) << "the cleared channels still sound";
+}
+
 }  // namespace
 }  // namespace korvanta

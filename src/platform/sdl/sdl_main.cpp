@@ -128,6 +128,7 @@ public:
     std::string ChooseFile(bool save, uint32_t filterId, const char* defaultExtension) override {
         return ui_.ChooseFile(save, filterId, defaultExtension);
     }
+    std::optional<int> ShowOekakidsDialog(int mode) override { return RunTabletDialog(ui_, mode); }
 
 private:
     SdlUi& ui_;
@@ -183,6 +184,7 @@ int main(int argc, char** argv) {
     ui.unavailable = UnavailableCommands();
     SdlDeviceWindow deviceWindow(ui);
     shell.input.window = &deviceWindow;
+    BindBoardDialogs(ui, host, shell);
     ui.Frame();  // sizes the window for the menu bar
     host.debugPrint = [&shell](std::string_view text) { shell.DebugConsolePrint(text); };
     if (!shell.Start()) return 0;

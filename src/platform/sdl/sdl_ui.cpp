@@ -14,6 +14,7 @@
 #include "platform/sdl/sdl_dialogs.h"
 #include "platform/sdl/sdl_file_browser.h"
 #include "platform/sdl/sdl_host.h"
+#include "platform/sdl/sdl_keys.h"
 #include "text/strings.h"
 
 namespace korvanta {
@@ -295,6 +296,9 @@ void SdlUi::RunModal(const std::function<bool()>& panel) {
     while (open && !closeModal_ && !quitRequested) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
+            if (event.type == SDL_KEYDOWN && !event.key.repeat && keyCapture &&
+                keyCapture(VirtualKeyFromSdl(event.key.keysym)))
+                continue;
             ImGui_ImplSDL2_ProcessEvent(&event);
             if (event.type == SDL_QUIT) quitRequested = true;
             if (event.type == SDL_DROPFILE) {
