@@ -193,6 +193,8 @@ TEST(DebugConsole, LimitsAndNoGame) {
     fresh.Print("b");  // 28000 before: kept whole
     fresh.Print("c");  // 28001 before: the oldest 2000 go
     EXPECT_EQ(fresh.Output(), std::string(26000, 'a') + "bc");
+    fresh.Printf("%s|", std::string(700, 'y').c_str());  // longer than any fixed line
+    EXPECT_TRUE(fresh.Output().ends_with("bc" + std::string(700, 'y') + "|"));
 
     HeadlessHost host;
     Console empty(host);
