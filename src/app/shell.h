@@ -17,6 +17,7 @@
 #include "input/input_system.h"
 #include "media/snapshot.h"
 #include "movie/movie.h"
+#include "ui/menu.h"
 #include "video/display.h"
 
 namespace korvanta {
@@ -36,6 +37,24 @@ public:
     // Opens a game from the command line, a dropped file or the menu, and
     // runs it; false after the loader's message.
     bool OpenGameFile(const std::string& path);
+
+    // The menu's view of the shell now: the states, the recent lists and
+    // the board's expansion-device items. `unavailable` is left to the host.
+    MenuState MenuStateNow() const;
+    // Runs a menu command that needs neither a dialog nor a file choice
+    // (load, save, disk sides, resets, run, stop, slots, board items, movie
+    // stop, recent files). False when the command is not allowed now or is
+    // one the window carries out itself.
+    bool RunCommand(int command);
+    // Save As: the KOR image with state for the current slot; on success
+    // it becomes the current file.
+    bool SaveAs(const std::string& path);
+    // Save BMP: the shown picture as a bitmap.
+    bool SaveScreen(const std::string& path);
+
+    // What opening a game needs from this shell (the save settings, the
+    // device rebuilding, the movie), for tools that open one themselves.
+    LoadOptions GameLoadOptions() { return MediaOptions().load; }
 
     // Main-window keys, as virtual-key codes.
     void KeyDown(int virtualKey);
@@ -57,6 +76,8 @@ public:
     void Tick(uint32_t timerId) { driver.Tick(timerId); }
     // Teardown: stop the timer, write the settings in their order.
     void Close();
+    // The save settings with this shell's device rebuilding.
+    SaveOptions MediaOptions();
 
     Host& host;
     std::string programFolder;
@@ -77,8 +98,6 @@ private:
     // The disk keys, for the Disk System board only.
     void NextDiskSide();
     void ToggleDiskEject();
-    // The save settings with this shell's device rebuilding.
-    SaveOptions MediaOptions();
     bool closed_ = false;
 };
 
