@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ui/create_nes_dialog.h"
+#include "ui/debug_console_dialog.h"
 #include "ui/movie_dialog.h"
 #include "ui/property_dialog.h"
 #include "ui/save_settings_dialog.h"
@@ -102,6 +103,9 @@ constexpr DialogText kTexts[] = {
     {kDlgCreateNes, kCreateButton, {"Create", "作成", "建立"}},
     {kDlgCreateNes, kCreateClose, {"Close", "閉じる", "關閉"}},
     {kDlgCreateNes, kCreateUpdate, {"Update", "更新", "更新"}},
+
+    {kDlgDebug, kTextTitle, {"Debug Console", "デバッグコンソール", "除錯主控台"}},
+    {kDlgDebug, DebugConsoleDialog::kRunButton, {"Run", "実行", "執行"}},
 };
 
 }  // namespace
