@@ -136,7 +136,7 @@ private:
 
 // The menu commands whose dialogs this program does not have yet.
 std::vector<int> UnavailableCommands() {
-    std::vector<int> commands{kCmdDebug};
+    std::vector<int> commands;
     for (int command : {kCmdSound, kCmdSpeed, kCmdKeys, kCmdLanguage, kCmdSaveSettings, kCmdAbout, kCmdVideoOptions,
                         kCmdProperty, kCmdCreateNes, kCmdMoviePlay, kCmdMovieRecord})
         if (!HasCommandDialog(command)) commands.push_back(command);
