@@ -39,9 +39,8 @@ intptr_t Mapper::Message(uint32_t code, intptr_t argument) {
         // The caller zeroed the buffer, so the list ends right after the item.
         const char* item = GetString(kStrVsUnisystemItem);
         std::snprintf(reinterpret_cast<char*>(argument), kMenuBufferSize - 1, "%s", item ? item : "");
-    } else if (code == kMessageMenuCommand && argument == 0) {
-        // Item 0 is the VS Unisystem settings dialog; it has nothing to show
-        // until the settings dialogs exist, and the DIP switches stay as set.
+    } else if (code == kMessageMenuCommand && argument == 0 && console_.boardLinks.display) {
+        vsSettings.ShowVsDialog(console_.host, *console_.boardLinks.display, vsDipSwitches);
     }
     return 0;
 }

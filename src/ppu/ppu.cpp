@@ -1,5 +1,7 @@
 #include "ppu/ppu.h"
 
+#include <algorithm>
+
 #include "core/console.h"
 
 namespace korvanta {
@@ -19,7 +21,7 @@ uint8_t Ppu::ReadStatus() {
         RecomputeOverflowLine();
     }
     int line = ScanlineOf(m.cycles);
-    if (SpriteZeroHit(line)) value |= 0x40;
+    if (line >= SpriteZeroHitLine()) value |= 0x40;
     if (line >= overflowLine) value |= 0x20;
     scrollToggle = 0;
     addressToggle = 0;
@@ -154,13 +156,21 @@ void Ppu::RecomputeOverflowLine() {
     overflowLine = 240;
 }
 
-bool Ppu::SpriteZeroHit(int line) const {
+int Ppu::SpriteZeroHitLine() const {
     // The hit is predicted from sprite 0's first opaque row alone: the
     // background, rendering enables, X and clipping play no part.
     const Sprite& sprite = sprites[0];
     int rows = sprite0FirstOpaqueRow;
     if (sprite.flip & 2) rows = (tallSprites ? 16 : 8) - sprite0FirstOpaqueRow;
-    return line >= sprite.posY + rows + 1;
+    return sprite.posY + rows + 1;
+}
+
+uint32_t Ppu::StatusSteadyUntil(uint32_t since) const {
+    int line = ScanlineOf(since);
+    uint32_t until = UINT32_MAX;
+    for (int threshold : {SpriteZeroHitLine(), static_cast<int>(overflowLine)})
+        if (line < threshold) until = std::min(until, FirstCycleOfLine(threshold));
+    return until;
 }
 
 void Ppu::RefreshSpriteZeroProbe() {

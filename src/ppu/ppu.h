@@ -48,6 +48,12 @@ public:
     void WriteAddress(uint8_t value);        // $2006
     void WriteData(uint8_t value);           // $2007
 
+    // The first cycle after `since` at which a $2002 read could answer
+    // differently from one at `since` while no register is written and the
+    // vertical-blank flag stays clear (the sprite-0 and overflow lines are
+    // reached); UINT32_MAX when neither lies ahead.
+    uint32_t StatusSteadyUntil(uint32_t since) const;
+
     // At frame start: the last mid-frame palette set becomes set 0.
     void CollapsePaletteSets();
     // Power-on: name tables and attribute cache cleared, every saved field to
@@ -147,7 +153,8 @@ private:
     void WriteNameTable(uint32_t address, uint8_t value);
     void WriteCharacter(uint32_t address, uint8_t value);
     void RecomputeOverflowLine();
-    bool SpriteZeroHit(int line) const;
+    // The first line on which status bit 6 reads 1.
+    int SpriteZeroHitLine() const;
     void BuildStateTables();
 
     // Renderer internals.

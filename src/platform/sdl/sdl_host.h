@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,15 @@ public:
         if (debugPrint) debugPrint(text);
     }
     std::function<void(std::string_view)> debugPrint;
+    // The board dialogs, drawn by the user interface once it exists.
+    std::optional<std::string> EditBarcode(std::string_view text) override {
+        return barcodeDialog ? barcodeDialog(text) : std::nullopt;
+    }
+    std::optional<VsDialogChoice> ShowVsDialog(const VsDialogChoice& current) override {
+        return vsDialog ? vsDialog(current) : std::nullopt;
+    }
+    std::function<std::optional<std::string>(std::string_view)> barcodeDialog;
+    std::function<std::optional<VsDialogChoice>(const VsDialogChoice&)> vsDialog;
 
     // Key events from the loop keep the key-down table current. A key
     // pressed and released before the next frame still reads as down until

@@ -128,6 +128,7 @@ public:
     std::string ChooseFile(bool save, uint32_t filterId, const char* defaultExtension) override {
         return ui_.ChooseFile(save, filterId, defaultExtension);
     }
+    std::optional<int> ShowOekakidsDialog(int mode) override { return RunTabletDialog(ui_, mode); }
 
 private:
     SdlUi& ui_;
@@ -135,7 +136,7 @@ private:
 
 // The menu commands whose dialogs this program does not have yet.
 std::vector<int> UnavailableCommands() {
-    std::vector<int> commands{kCmdDebug};
+    std::vector<int> commands;
     for (int command : {kCmdSound, kCmdSpeed, kCmdKeys, kCmdLanguage, kCmdSaveSettings, kCmdAbout, kCmdVideoOptions,
                         kCmdProperty, kCmdCreateNes, kCmdMoviePlay, kCmdMovieRecord})
         if (!HasCommandDialog(command)) commands.push_back(command);
@@ -183,6 +184,7 @@ int main(int argc, char** argv) {
     ui.unavailable = UnavailableCommands();
     SdlDeviceWindow deviceWindow(ui);
     shell.input.window = &deviceWindow;
+    BindBoardDialogs(ui, host, shell);
     ui.Frame();  // sizes the window for the menu bar
     host.debugPrint = [&shell](std::string_view text) { shell.DebugConsolePrint(text); };
     if (!shell.Start()) return 0;
@@ -264,7 +266,7 @@ int main(int argc, char** argv) {
     if (!args.windowShot.empty()) {
         std::vector<uint32_t> pixels;
         int width = 0, height = 0;
-        if (!host.ReadWindowPixels(pixels, width, height) || !WritePngFile(args.windowShot, width, height, pixels)) {
+        if (!host.ReadWindowPixels(pixels, width, height) || WritePngFile(args.windowShot, width, height, pixels) != AtomicResult::Written) {
             std::fprintf(stderr, "korvanta: cannot write %s\n", args.windowShot.c_str());
             return 1;
         }
