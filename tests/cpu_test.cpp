@@ -365,11 +365,13 @@ TEST(Cpu, FrameEndsEightCyclesAfterVerticalBlank) {
     rig.Step();
     EXPECT_EQ(m.vblankFlag, 1u);
     EXPECT_EQ(m.frameStartPending, 0);
+    // A $2002 read clears it; the last cycles of the frame do not raise it
+    // again.
     m.vblankFlag = 0;
     rig.console().cpu.Run(RunMode::RunToFrameEnd);
     EXPECT_GE(m.cycles, kFrameCycleBudget + 8);
     EXPECT_LT(m.cycles, kFrameCycleBudget + 8 + 3);
-    EXPECT_EQ(m.vblankFlag, 1u);
+    EXPECT_EQ(m.vblankFlag, 0u);
     EXPECT_EQ(m.frameStartPending, 1);
 
     // The next run starts a frame: cycles restart, the timestamps beyond the

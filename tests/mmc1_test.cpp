@@ -59,6 +59,8 @@ const std::vector<Mmc1Case>& Cases() {
          {4, 5, 6, 7}, {kAny, kAny, kAny, kAny, kAny, kAny, kAny, kAny}, 0},
         {"mode 2 fixes the first bank at $8000", {1, 8, 4}, {{0x8000, 0x0A}, {0xE000, 0x05}}, {0, 1, 10, 11},
          {kAny, kAny, kAny, kAny, kAny, kAny, kAny, kAny}, 1},
+        {"control $1D: single screen, upper page", {1, 8, 4}, {{0x8000, 0x1D}}, {kAny, kAny, kAny, kAny},
+         {kAny, kAny, kAny, kAny, kAny, kAny, kAny, kAny}, 4},
         {"mode 3 horizontal", {1, 8, 4}, {{0x8000, 0x0F}, {0xE000, 0x02}}, {4, 5, 14, 15},
          {kAny, kAny, kAny, kAny, kAny, kAny, kAny, kAny}, 2},
         {"8 KB CHR ignores bit 0", {1, 8, 4}, {{0xA000, 0x03}}, {kAny, kAny, kAny, kAny},

@@ -6,7 +6,9 @@
 #include "disk/disk_system.h"
 #include "media/battery.h"
 #include "media/loader.h"
+#include "media/screenshot.h"
 #include "media/snapshot.h"
+#include "ui/recent_list.h"
 
 namespace korvanta {
 namespace {
@@ -75,17 +77,105 @@ bool Shell::OpenGameFile(const std::string& path) {
     driver.modal = true;
     bool opened = OpenGame(console, path, MediaOptions().load);
     if (opened) {
+        AddRecentGame(settings.recent, console.game.path);
         display.ApplyIdentityPalette();
         console.machine.RunState = 1;
+        // A movie opened on the running game is no game of its own.
+        if (std::filesystem::path(path).extension() != ".kmv") {
+            AddRecent(settings.recent.files, path);
+            AddRecent(settings.recent.folders, std::filesystem::path(path).parent_path().string());
+        }
     }
     driver.modal = false;
     return opened;
 }
 
+MenuState Shell::MenuStateNow() const {
+    MenuState state;
+    state.gameLoaded = console.mapper != nullptr;
+    state.running = console.machine.RunState == 1;
+    state.movieActive = movie && movie->Active();
+    state.diskSystem = console.mapper && console.mapper->mapperNumber == kDiskSystemMapper;
+    state.slot = console.game.snapshotSlot;
+    state.recentFiles = settings.recent.files;
+    state.recentFolders = settings.recent.folders;
+    if (console.mapper) {
+        std::array<char, kMenuBufferSize> buffer{};
+        console.mapper->Message(kMessageMenuItems, reinterpret_cast<intptr_t>(buffer.data()));
+        buffer.back() = 0;
+        const char* text = buffer.data();
+        for (size_t i = 0; i < state.extDevices.size() && *text; ++i) {
+            state.extDevices[i] = text;
+            text += state.extDevices[i].size() + 1;
+            if (text >= buffer.data() + buffer.size()) break;
+        }
+    }
+    return state;
+}
+
+bool Shell::RunCommand(int command) {
+    if (!CommandAllowed(command, MenuStateNow())) return false;
+    Machine& m = console.machine;
+    auto modal = [this](auto&& work) {
+        driver.modal = true;
+        work();
+        driver.modal = false;
+    };
+    if (command >= kCmdRecentFile && command < kCmdRecentFile + kRecentCount) {
+        std::string path = settings.recent.files[command - kCmdRecentFile];
+        OpenGameFile(path);
+        return true;
+    }
+    if (command >= kCmdExtDevice && command < kCmdExtDevice + kExtDeviceItemsMax) {
+        modal([&] { console.mapper->Message(kMessageMenuCommand, command - kCmdExtDevice); });
+        return true;
+    }
+    if (command >= kCmdSlot0 && command < kCmdSlot0 + kSlotCount) {
+        console.game.snapshotSlot = command - kCmdSlot0;
+        return true;
+    }
+    switch (command) {
+        case kCmdLoad: modal([&] { QuickLoad(console, MediaOptions()); }); return true;
+        case kCmdSave: modal([&] { QuickSave(console, MediaOptions()); }); return true;
+        case kCmdDisk1A:
+        case kCmdDisk1B:
+        case kCmdDisk2A:
+        case kCmdDisk2B: console.mapper->Message(static_cast<uint32_t>(command - kCmdDisk1A), 0); return true;
+        case kCmdEject: console.mapper->Message(kDiskEject, 0); return true;
+        case kCmdReset: console.SoftReset(); return true;
+        case kCmdHardReset: console.HardReset(); return true;
+        case kCmdAllReset: console.AllReset(); return true;
+        case kCmdRun: m.RunState = 1; return true;
+        case kCmdStop: m.RunState = 0; return true;
+        case kCmdMovieStop: modal([&] { movie->Stop(); }); return true;
+        default: return false;
+    }
+}
+
+bool Shell::SaveAs(const std::string& path) {
+    if (!console.mapper) return false;
+    driver.modal = true;
+    bool saved = korvanta::SaveAs(console, path, MediaOptions());
+    driver.modal = false;
+    return saved;
+}
+
+bool Shell::SaveScreen(const std::string& path) {
+    if (!console.mapper) return false;
+    return korvanta::SaveScreen(host, console.ppu, display.masterPalette, path);
+}
+
+bool Shell::OpenDebugConsole() {
+    if (!console.mapper) return false;
+    debugConsole.Open();
+    return true;
+}
+
 void Shell::KeyDown(int virtualKey) {
     // Each shortcut is tested in turn: one key bound to two triggers both.
+    MenuState state = MenuStateNow();
     for (int shortcut = 0; shortcut < kShortcutCount; ++shortcut)
-        if (settings.keys.shortcuts[shortcut] == virtualKey) Shortcut(shortcut);
+        if (settings.keys.shortcuts[shortcut] == virtualKey && ShortcutAllowed(shortcut, state)) Shortcut(shortcut);
     input.NoteKeyMessage(KeyMessage::Down, virtualKey);
 }
 

@@ -7,13 +7,17 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "settings/settings.h"
 #include "core/console.h"
 #include "core/frame_driver.h"
+#include "debug/debug_console.h"
+#include "ui/debug_console_dialog.h"
 #include "input/input_system.h"
 #include "media/snapshot.h"
 #include "movie/movie.h"
+#include "ui/menu.h"
 #include "video/display.h"
 
 namespace korvanta {
@@ -34,16 +38,46 @@ public:
     // runs it; false after the loader's message.
     bool OpenGameFile(const std::string& path);
 
+    // The menu's view of the shell now: the states, the recent lists and
+    // the board's expansion-device items. `unavailable` is left to the host.
+    MenuState MenuStateNow() const;
+    // Runs a menu command that needs neither a dialog nor a file choice
+    // (load, save, disk sides, resets, run, stop, slots, board items, movie
+    // stop, recent files). False when the command is not allowed now or is
+    // one the window carries out itself.
+    bool RunCommand(int command);
+    // Save As: the KOR image with state for the current slot; on success
+    // it becomes the current file.
+    bool SaveAs(const std::string& path);
+    // Save BMP: the shown picture as a bitmap.
+    bool SaveScreen(const std::string& path);
+
+    // What opening a game needs from this shell (the save settings, the
+    // device rebuilding, the movie), for tools that open one themselves.
+    LoadOptions GameLoadOptions() { return MediaOptions().load; }
+
     // Main-window keys, as virtual-key codes.
     void KeyDown(int virtualKey);
     void KeyUp(int virtualKey);
     // Alt+0 to Alt+9 choose the snapshot slot.
     void AltDigit(int digit);
 
+    // The menu's Debug command: pauses the game and opens the debug console;
+    // false without a game (the item is grayed then). The views (the Windows
+    // dialog, the Linux window) show `debugDialog` while it is Shown(): its
+    // Run() runs the typed line ("s" steps at once; "go" and "exit" let the
+    // following ticks run frames again), its Output() is the text to show.
+    // Everything runs on the thread that ticks.
+    bool OpenDebugConsole();
+    // Hosts route Host::DebugConsolePrint (boards' debug lines) here.
+    void DebugConsolePrint(std::string_view text) { debugConsole.Print(text); }
+
     // The timer tick (id 0 from the window timer).
     void Tick(uint32_t timerId) { driver.Tick(timerId); }
     // Teardown: stop the timer, write the settings in their order.
     void Close();
+    // The save settings with this shell's device rebuilding.
+    SaveOptions MediaOptions();
 
     Host& host;
     std::string programFolder;
@@ -56,14 +90,14 @@ public:
     FrameDriver driver;
     // Created once the settings are read: it keeps the load settings.
     std::unique_ptr<Movie> movie;
+    DebugConsole debugConsole{console};
+    DebugConsoleDialog debugDialog{debugConsole};
 
 private:
     void Shortcut(int shortcut);
     // The disk keys, for the Disk System board only.
     void NextDiskSide();
     void ToggleDiskEject();
-    // The save settings with this shell's device rebuilding.
-    SaveOptions MediaOptions();
     bool closed_ = false;
 };
 

@@ -111,6 +111,10 @@ void Cpu::Run(RunMode mode) {
     // the post-instruction checks see; each of them sets checkAt to 0.
     bool stopAfterOne = mode == RunMode::SingleStep || (mode == RunMode::RunWhileRunning && m.RunState != 1);
     uint32_t checkAt = stopAfterOne ? 0 : NextCheckTime(cycles, p);
+    // The vertical-blank flag is raised once, by the instruction that
+    // reaches the budget; the checks in the frame's last cycles must not
+    // raise it again after a $2002 read has cleared it.
+    bool vblankRaised = cycles >= m.frameCycleBudget;
 
     auto store = [&]() KORVANTA_INLINE {
         m.a = a;
@@ -465,7 +469,10 @@ void Cpu::Run(RunMode mode) {
 
         m.cycles = cycles;
         if (cycles >= m.frameCycleBudget) {
-            m.vblankFlag = 1;
+            if (!vblankRaised) {
+                m.vblankFlag = 1;
+                vblankRaised = true;
+            }
             if (cycles >= m.frameCycleBudget + kFrameEndSlack) {
                 m.frameStartPending = 1;
                 store();

@@ -65,9 +65,10 @@ void Mmc1Board::Write(uint16_t address, uint8_t value) {
             control = result;
             // No catch-up: games change mirroring between frames.
             switch (control & 3) {
+                case 0: console_.ppu.SetMirroring(0); break;  // single screen, lower page
+                case 1: console_.ppu.SetMirroring(4); break;  // single screen, upper page
                 case 2: console_.ppu.SetMirroring(1); break;
-                case 3: console_.ppu.SetMirroring(2); break;
-                default: console_.ppu.SetMirroring(0); break;
+                default: console_.ppu.SetMirroring(2); break;
             }
             // A changed CHR mode takes effect at the next CHR register write.
             ApplyPrg();

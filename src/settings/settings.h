@@ -239,6 +239,10 @@ struct RecentLists {
     bool Write(ProfileFile& profile) const;
 };
 
+// A newly opened game: its path first in the recent files, its folder first
+// in the recent folders (an equal entry moves up instead of repeating).
+void AddRecentGame(RecentLists& recent, const std::string& path);
+
 // "JoyDevice": the centre of joystick 0 or 1, relative to its axis minimums;
 // 0 means half the axis range. Read whenever the joystick readers are made,
 // written when the centre calibration is confirmed.

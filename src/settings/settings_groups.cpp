@@ -151,3 +151,25 @@ bool ProgramSettings::WriteAtExit(ProfileFile& profile) const {
 }
 
 }  // namespace korvanta
+
+namespace korvanta {
+namespace {
+
+void PutFirst(std::array<std::string, 4>& list, const std::string& item) {
+    auto same = std::find(list.begin(), list.end(), item);
+    // The equal entry leaves; the ones before it move down over its place.
+    auto end = same != list.end() ? same : list.end() - 1;
+    std::move_backward(list.begin(), end, end + 1);
+    list[0] = item;
+}
+
+}  // namespace
+
+void AddRecentGame(RecentLists& recent, const std::string& path) {
+    if (path.empty()) return;
+    PutFirst(recent.files, path);
+    std::string folder = std::filesystem::path(path).parent_path().string();
+    if (!folder.empty()) PutFirst(recent.folders, folder);
+}
+
+}  // namespace korvanta

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <cstdio>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "text/strings.h"
 #include "core/console.h"
 #include "core/frame_driver.h"
+#include "debug/debug_console.h"
 #include "debug/trace.h"
 #include "input/input_system.h"
 #include "media/battery.h"
@@ -22,6 +24,7 @@
 #include "media/snapshot.h"
 #include "movie/movie.h"
 #include "platform/headless/cli_options.h"
+#include "platform/headless/debug_session.h"
 #include "platform/headless/headless_host.h"
 #include "platform/headless/input_script.h"
 #include "platform/headless/wave_capture.h"
@@ -149,6 +152,13 @@ int main(int argc, char** argv) {
     HeadlessHost host;
     host.echoToStderr = true;
     auto console = std::make_unique<Console>(host);
+    DebugConsole debug(*console);
+    if (options.debug) {
+        // Boards' debug lines show from the first frame on, the console's
+        // answers once the frames have run.
+        debug.onPrint = [](std::string_view text) { WriteConsoleText(stdout, text); };
+        host.debugPrint = [&debug](std::string_view text) { debug.Print(text); };
+    }
     SaveSettings save;
     if (!options.ini.empty() && !ReadIni(host, options.ini, save)) return 1;
     const std::string programFolder = ProgramFolder(argv[0]);
@@ -159,19 +169,15 @@ int main(int argc, char** argv) {
     media.load.movie = &movie;
     InputScript script;
     if (!options.input.empty() && !ReadScript(options.input, script)) return 2;
-    // Pads exist only when input drives or is recorded, so other runs stay
-    // as they were.
-    bool usesPads = !options.input.empty() || !options.record.empty() || !options.replay.empty();
+    // The devices of the default settings, as the desktop program builds
+    // them: pad 1 is connected, with no button held unless a script says so.
     KeyConfig keys;
-    std::unique_ptr<InputSystem> input;
+    InputSystem input(*console, keys);
+    input.RebuildDevices(0);
     ScriptedPads pads(script);
     pads.next = &movie;
-    if (usesPads) {
-        input = std::make_unique<InputSystem>(*console, keys);
-        input->RebuildDevices(0);
-        input->movie = &pads;
-        media.load.rebuildDevices = [&input](int selection) { input->RebuildDevices(selection); };
-    }
+    input.movie = &pads;
+    media.load.rebuildDevices = [&input](int selection) { input.RebuildDevices(selection); };
     if (options.createNes) {
         if (!CreateNesInputsReadable(host, options.create)) return 1;
         PrintDumpChecksums(options.create);
@@ -212,7 +218,7 @@ int main(int argc, char** argv) {
     SpeedSettings speed;
     speed.drawFrame = options.skip;
     speed.fullSpeed = 0;
-    FrameDriver driver(*console, input.get(), &display, speed);
+    FrameDriver driver(*console, &input, &display, speed);
     driver.movie = &movie;
     bool saveFailed = false;
     auto saveAfter = [&](int frames) {
@@ -228,14 +234,21 @@ int main(int argc, char** argv) {
 
     auto start = std::chrono::steady_clock::now();
     int framesRun = 0;
-    for (int frame = 0; frame < options.frames && m.RunState == 1; ++frame) {
+    auto runFrame = [&]() {
         if (capture) capture->BeforeFrame();
-        pads.frame = frame;
+        pads.frame = framesRun;
         driver.RunOneFrame();
         if (capture) capture->AfterFrame();
         ++framesRun;
         if (options.hashEvery) PrintHash(console->ppu);
         saveAfter(framesRun);
+    };
+    while (framesRun < options.frames && m.RunState == 1) runFrame();
+    // The run's outcome is that of its frames; the console pauses the game.
+    bool stopped = m.RunState != 1;
+    if (options.debug) {
+        RunDebugSession(*console, debug, std::cin, runFrame);
+        std::printf("\n");
     }
     if (!movie.Stop() || movie.writeFailed) {
         std::fprintf(stderr, "korvanta-cli: cannot write %s\n", options.record.c_str());
@@ -244,7 +257,7 @@ int main(int argc, char** argv) {
     if (!ExitTimeBatterySave(*console, media.load.companions, media.saveType, media.savTerminate)) saveFailed = true;
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-    int status = m.RunState == 1 && !saveFailed ? 0 : 1;
+    int status = stopped || saveFailed ? 1 : 0;
     if (options.hash && !options.hashEvery) PrintHash(console->ppu);
     for (const auto& dump : options.dumps) Dump(*console, dump);
     if (options.nameTables) std::printf("%s", DumpNameTables(console->ppu).c_str());

@@ -42,6 +42,8 @@ const char* CliUsage() {
            "                        build OUT.nes from dumps (prints their KB, sum, CRC-32),\n"
            "                        then run it; header flags: --vertical --battery --trainer\n"
            "                        --four-screen; --overwrite replaces an existing OUT.nes\n"
+           "      --debug           after the frames, run debug console commands read from\n"
+           "                        standard input, one per line (help: the command \"help\")\n"
            "  -h, --help            this text\n";
 }
 
@@ -128,6 +130,7 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
         {"--trainer", &options.create.trainer},
         {"--four-screen", &options.create.fourScreen},
         {"--overwrite", &options.overwrite},
+        {"--debug", &options.debug},
     };
     const std::map<std::string, std::string> shortForms = {
         {"-f", "--frames"}, {"-o", "--screenshot"}, {"-w", "--wav"}, {"-h", "--help"}};
@@ -203,6 +206,10 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
     }
     if (options.recordFromState && options.record.empty()) {
         error = "--record-from-state needs --record";
+        return std::nullopt;
+    }
+    if (options.debug && options.trace > 0) {
+        error = "--debug and --trace exclude each other";
         return std::nullopt;
     }
     return options;

@@ -1,5 +1,6 @@
 #include "platform/sdl/sdl_host.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -47,7 +48,7 @@ bool SdlHost::CreateWindow(int scale) {
     if (!window_) return false;
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_) return false;
-    SDL_RenderSetLogicalSize(renderer_, kShownWidth, kShownHeight);
+    scale_ = scale;
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kShownWidth,
                                  kShownHeight);
     if (!texture_) return false;
@@ -194,14 +195,57 @@ void SdlHost::PresentFrame(const Display& display, const Ppu& ppu) {
 void SdlHost::Redraw() {
     if (!renderer_) return;
     SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_Rect picture = PictureRect();
+    SDL_RenderCopy(renderer_, texture_, nullptr, &picture);
+    if (drawOverlay) drawOverlay();
     SDL_RenderPresent(renderer_);
+}
+
+bool SdlHost::FullScreen() const {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+void SdlHost::SetMenuBar(int height, bool shownInFullScreen) {
+    barInFullScreen_ = shownInFullScreen;
+    if (height == barHeight_) return;
+    // The window grows by the bar, so the picture keeps its size.
+    barHeight_ = height;
+    if (window_ && !FullScreen() && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED)) SetScale(scale_);
+}
+
+bool SdlHost::MenuBarShown() const { return FullScreen() ? barInFullScreen_ : true; }
+
+SDL_Rect SdlHost::PictureRect() const {
+    int width = kShownWidth, height = kShownHeight;
+    if (renderer_) SDL_GetRendererOutputSize(renderer_, &width, &height);
+    if (!FullScreen()) return SDL_Rect{0, barHeight_, width, std::max(1, height - barHeight_)};
+    // Full screen: the picture's shape in the middle, the bar over it.
+    int w = width, h = width * kShownHeight / kShownWidth;
+    if (h > height) h = height, w = height * kShownWidth / kShownHeight;
+    return SDL_Rect{(width - w) / 2, (height - h) / 2, w, h};
 }
 
 void SdlHost::SetScale(int scale) {
     if (!window_) return;
+    scale_ = scale;
     SDL_SetWindowFullscreen(window_, 0);
-    SDL_SetWindowSize(window_, kShownWidth * scale, kShownHeight * scale);
+    SDL_RestoreWindow(window_);
+    SDL_SetWindowSize(window_, kShownWidth * scale, kShownHeight * scale + barHeight_);
+    Redraw();
+}
+
+void SdlHost::SetClientSize(int width, int height) {
+    if (!window_) return;
+    SDL_SetWindowFullscreen(window_, 0);
+    SDL_RestoreWindow(window_);
+    SDL_SetWindowSize(window_, width, height + barHeight_);
+    Redraw();
+}
+
+void SdlHost::Maximize() {
+    if (!window_) return;
+    SDL_SetWindowFullscreen(window_, 0);
+    SDL_MaximizeWindow(window_);
     Redraw();
 }
 
@@ -213,9 +257,12 @@ void SdlHost::ToggleFullScreen() {
 }
 
 bool SdlHost::ReadWindowPixels(std::vector<uint32_t>& pixels, int& width, int& height) {
-    if (!renderer_ || SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) return false;
+    if (!renderer_) return false;
+    SDL_Rect picture = PictureRect();
+    width = picture.w;
+    height = picture.h;
     pixels.assign(static_cast<size_t>(width) * height, 0);
-    return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), width * 4) == 0;
+    return SDL_RenderReadPixels(renderer_, &picture, SDL_PIXELFORMAT_RGB888, pixels.data(), width * 4) == 0;
 }
 
 }  // namespace korvanta

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,18 +40,38 @@ public:
     bool StartTimer(uint32_t periodMs, bool periodic) override;
     void StopTimer() override { timerRunning_ = false; }
     void PresentFrame(const Display& display, const Ppu& ppu) override;
+    // Boards' debug lines, handed to `debugPrint` (the shell's debug console).
+    void DebugConsolePrint(std::string_view text) override {
+        if (debugPrint) debugPrint(text);
+    }
+    std::function<void(std::string_view)> debugPrint;
 
     // Key events from the loop keep the key-down table current.
     void NoteKey(int virtualKey, bool down);
     // Game controllers come and go.
     void OpenControllers();
-    // The window size: 1-3 times the picture, or full screen.
+    // The window size: 1-3 times the picture (plus the menu bar), a client
+    // area of width x height, or full screen.
     void SetScale(int scale);
+    void SetClientSize(int width, int height);
+    void Maximize();
     void ToggleFullScreen();
-    // Draws the last presented picture again (expose, resize).
+    bool FullScreen() const;
+    // The menu bar's height above the picture; in full screen the bar is
+    // drawn over the picture while `barShown` is set.
+    void SetMenuBar(int height, bool shownInFullScreen);
+    bool MenuBarShown() const;
+    int MenuBarHeight() const { return barHeight_; }
+    // Where the picture is drawn in the window.
+    SDL_Rect PictureRect() const;
+    // Draws the last presented picture and the overlay (the menu bar and
+    // dialogs), then shows the window.
     void Redraw();
-    // The window's current contents as 0x00RRGGBB pixels.
+    std::function<void()> drawOverlay;
+    // The picture area's current contents as 0x00RRGGBB pixels.
     bool ReadWindowPixels(std::vector<uint32_t>& pixels, int& width, int& height);
+    SDL_Window* Window() const { return window_; }
+    SDL_Renderer* Renderer() const { return renderer_; }
 
     // Milliseconds until the next tick is due (0: now), or -1 without a timer.
     int MillisecondsToTick() const;
@@ -64,6 +85,9 @@ private:
     SdlWaveOutput wave_;
     std::array<bool, 256> keysDown_{};
     std::array<SDL_GameController*, 2> controllers_{};
+    int barHeight_ = 0;
+    bool barInFullScreen_ = false;
+    int scale_ = 2;
     bool timerRunning_ = false;
     bool timerPeriodic_ = false;
     uint32_t timerPeriod_ = 1;

@@ -11,8 +11,11 @@
 #include "app/shell.h"
 #include "input/ext_devices.h"
 #include "media/png_writer.h"
+#include "input/device_window.h"
+#include "platform/sdl/sdl_dialogs.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/sdl_ui.h"
 
 using namespace korvanta;
 namespace fs = std::filesystem;
@@ -110,6 +113,40 @@ std::string FullPath(const std::string& path) {
     return error ? path : full.string();
 }
 
+// The devices' requests of the main window: popup items and file choices.
+class SdlDeviceWindow final : public DeviceWindow {
+public:
+    explicit SdlDeviceWindow(SdlUi& ui) : ui_(ui) {}
+    int AddPopupItem(uint32_t textId, std::function<void()> handler) override {
+        return ui_.popup.Add(textId, std::move(handler));
+    }
+    void RemovePopupItem(int id) override { ui_.popup.Remove(id); }
+    std::string ChooseFile(bool save, uint32_t filterId, const char* defaultExtension) override {
+        return ui_.ChooseFile(save, filterId, defaultExtension);
+    }
+
+private:
+    SdlUi& ui_;
+};
+
+// The menu commands whose dialogs this program does not have yet.
+std::vector<int> UnavailableCommands() {
+    std::vector<int> commands{kCmdDebug};
+    for (int command : {kCmdSound, kCmdSpeed, kCmdKeys, kCmdLanguage, kCmdSaveSettings, kCmdAbout, kCmdVideoOptions,
+                        kCmdProperty, kCmdCreateNes, kCmdMoviePlay, kCmdMovieRecord})
+        if (!HasCommandDialog(command)) commands.push_back(command);
+    return commands;
+}
+
+// The picture's place in the window, for the pointing devices.
+void PlacePicture(const SdlHost& host, Display& display) {
+    SDL_Rect picture = host.PictureRect();
+    display.placement.originX = picture.x;
+    display.placement.originY = picture.y;
+    display.placement.scaleX = picture.w / 256.0;
+    display.placement.scaleY = picture.h / static_cast<double>(kShownHeight);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -130,6 +167,16 @@ int main(int argc, char** argv) {
         candidates.programFile = args.ini;
     }
     Shell shell(host, candidates, programFolder.string());
+    SdlUi ui(host, shell);
+    if (!ui.Init()) {
+        std::fprintf(stderr, "korvanta: the menu bar cannot be drawn\n");
+        return 0;
+    }
+    ui.unavailable = UnavailableCommands();
+    SdlDeviceWindow deviceWindow(ui);
+    shell.input.window = &deviceWindow;
+    ui.Frame();  // sizes the window for the menu bar
+    host.debugPrint = [&shell](std::string_view text) { shell.DebugConsolePrint(text); };
     if (!shell.Start()) return 0;
     shell.input.RebuildDevices(static_cast<int>(args.device));
     bool opened = shell.OpenGameFile(FullPath(args.game.empty() ? DemoPath(programFolder) : args.game));
@@ -144,8 +191,9 @@ int main(int argc, char** argv) {
     while (running) {
         SDL_Event event;
         int wait = host.MillisecondsToTick();
-        if (SDL_WaitEventTimeout(&event, wait < 0 ? 100 : wait)) {
+        if (SDL_WaitEventTimeout(&event, wait < 0 ? 16 : std::min(wait, 16))) {
             do {
+                if (ui.TakeEvent(event)) continue;
                 switch (event.type) {
                     case SDL_QUIT: running = false; break;
                     case SDL_KEYDOWN: {
@@ -193,7 +241,10 @@ int main(int argc, char** argv) {
                 }
             } while (SDL_PollEvent(&event));
         }
+        PlacePicture(host, shell.display);
         if (host.MillisecondsToTick() == 0) shell.Tick(host.TakeTick());
+        ui.Frame();
+        if (ui.quitRequested) running = false;
         if (args.quitAfterFrames >= 0 && static_cast<long>(shell.driver.stats.framesRun) >= args.quitAfterFrames)
             running = false;
     }

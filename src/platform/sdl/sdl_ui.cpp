@@ -1,0 +1,364 @@
+#include "platform/sdl/sdl_ui.h"
+
+#include <backends/imgui_impl_sdl.h>
+#include <backends/imgui_impl_sdlrenderer.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <utility>
+
+#include "app/shell.h"
+#include "platform/sdl/sdl_dialogs.h"
+#include "platform/sdl/sdl_file_browser.h"
+#include "platform/sdl/sdl_host.h"
+#include "text/strings.h"
+
+namespace korvanta {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Fonts with the glyphs of Japanese and Chinese texts, in the order tried.
+constexpr const char* kCjkFonts[] = {
+    "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",
+    "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+    "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+};
+constexpr float kFontSize = 16.0f;
+
+// The letter after "&" in a menu text, lower case, or 0.
+char AccessKey(std::string_view text) {
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != '&') continue;
+        if (text[i + 1] == '&') {
+            ++i;
+            continue;
+        }
+        return static_cast<char>(std::tolower(static_cast<unsigned char>(text[i + 1])));
+    }
+    return 0;
+}
+
+// A stable widget id for a translated label.
+std::string Labelled(const std::string& label, const char* id) { return label + "###" + id; }
+
+}  // namespace
+
+SdlUi::SdlUi(SdlHost& host, Shell& shell) : host_(host), shell_(shell) {}
+
+SdlUi::~SdlUi() {
+    if (!ready_) return;
+    host_.drawOverlay = nullptr;
+    ImGui_ImplSDLRenderer_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext();
+}
+
+bool SdlUi::Init() {
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // the settings file is ours alone
+    ImGui::StyleColorsDark();
+    ImGui::GetStyle().WindowRounding = 0;
+    if (!ImGui_ImplSDL2_InitForSDLRenderer(host_.Window()) || !ImGui_ImplSDLRenderer_Init(host_.Renderer())) {
+        ImGui::DestroyContext();
+        return false;
+    }
+    ready_ = true;
+    int32_t stored = shell_.settings.language.language;
+    language_ = stored == kLanguageJapanese || stored == kLanguageChinese ? stored : kLanguageEnglish;
+    LoadFonts();
+    // Between NewFrame and Render there is no finished overlay to draw.
+    host_.drawOverlay = [] {
+        if (ImDrawData* data = ImGui::GetDrawData()) ImGui_ImplSDLRenderer_RenderDrawData(data);
+    };
+    return true;
+}
+
+void SdlUi::LoadFonts() {
+    ImGuiIO& io = ImGui::GetIO();
+    io.Fonts->Clear();
+    ImFont* font = nullptr;
+    if (language_ != kLanguageEnglish) {
+        const ImWchar* ranges = language_ == kLanguageJapanese ? io.Fonts->GetGlyphRangesJapanese()
+                                                               : io.Fonts->GetGlyphRangesChineseFull();
+        for (const char* path : kCjkFonts) {
+            std::error_code error;
+            if (!fs::exists(path, error)) continue;
+            font = io.Fonts->AddFontFromFileTTF(path, kFontSize, nullptr, ranges);
+            if (font) break;
+        }
+        // Without such a font the texts show as boxes: say why once.
+        if (!font) std::fprintf(stderr, "korvanta: no font with Japanese or Chinese glyphs found (fonts-droid-fallback)\n");
+    }
+    if (!font) io.Fonts->AddFontDefault();
+    io.Fonts->Build();
+    ImGui_ImplSDLRenderer_DestroyFontsTexture();
+}
+
+void SdlUi::SetLanguage(int languageId) {
+    language_ = languageId;
+    LoadFonts();
+}
+
+bool SdlUi::TakeEvent(const SDL_Event& event) {
+    if (!ready_) return false;
+    ImGui_ImplSDL2_ProcessEvent(&event);
+    ImGuiIO& io = ImGui::GetIO();
+    switch (event.type) {
+        case SDL_KEYDOWN: {
+            SDL_Keycode key = event.key.keysym.sym;
+            bool alt = event.key.keysym.mod & KMOD_ALT;
+            // Alt and a menu's access key open that menu, as on Windows.
+            if (alt && ((key < 128 && std::isalpha(key)) || key == '/')) {
+                auto menus = MainMenu();
+                for (size_t i = 0; i < menus.size(); ++i) {
+                    char access = AccessKey(menus[i].text.For(language_));
+                    if (access == static_cast<char>(key) || (access == '?' && key == '/')) {
+                        openTopMenu_ = static_cast<int>(i);
+                        if (host_.FullScreen() && !host_.MenuBarShown()) ToggleBar();
+                        return true;
+                    }
+                }
+            }
+            if (key == SDLK_ESCAPE && host_.FullScreen() && !menuOpen_) {
+                ToggleBar();
+                return true;
+            }
+            return io.WantCaptureKeyboard || menuOpen_;
+        }
+        case SDL_KEYUP:
+        case SDL_TEXTINPUT: return io.WantCaptureKeyboard || menuOpen_;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEWHEEL:
+            if (io.WantCaptureMouse) return true;
+            if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_RIGHT &&
+                !popup.Items().empty())
+                popupRequested_ = true;  // the gun, when there is one, still gets the button
+            return event.type != SDL_MOUSEWHEEL && event.button.y < host_.PictureRect().y;
+        default: return false;
+    }
+}
+
+void SdlUi::ToggleBar() { host_.SetMenuBar(host_.MenuBarHeight(), !host_.MenuBarShown()); }
+
+void SdlUi::DrawItems(std::span<const MenuItem> items, const MenuState& state) {
+    // The access keys typed while this menu is the innermost one open.
+    bool childOpen = false;
+    std::vector<std::pair<char, const MenuItem*>> keys;
+    std::vector<std::pair<char, int>> entryKeys;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const MenuItem& item = items[i];
+        std::string text = item.text.For(language_);
+        std::string id = "m" + std::to_string(item.id) + "_" + std::to_string(i);
+        switch (item.kind) {
+            case MenuKind::Separator: ImGui::Separator(); break;
+            case MenuKind::Command: {
+                bool enabled = CommandAllowed(item.id, state);
+                if (ImGui::MenuItem(Labelled(MenuLabel(text), id.c_str()).c_str(), MenuKeyText(text).c_str(),
+                                    CommandChecked(item.id, state), enabled))
+                    pendingCommand_ = item.id;
+                if (enabled) keys.emplace_back(AccessKey(text), &item);
+                break;
+            }
+            case MenuKind::Submenu: {
+                std::string label = Labelled(MenuLabel(text), id.c_str());
+                if (ImGui::BeginMenu(label.c_str())) {
+                    childOpen = true;
+                    DrawItems(item.children, state);
+                    ImGui::EndMenu();
+                }
+                keys.emplace_back(AccessKey(text), &item);
+                break;
+            }
+            case MenuKind::List:
+                for (const MenuEntry& entry : ExpandList(item.list, state, language_)) {
+                    bool enabled = entry.enabled && CommandAllowed(entry.id, state);
+                    std::string entryId = "e" + std::to_string(entry.id);
+                    if (ImGui::MenuItem(Labelled(MenuLabel(entry.text), entryId.c_str()).c_str(), nullptr, false,
+                                        enabled))
+                        pendingCommand_ = entry.id;
+                    if (enabled) entryKeys.emplace_back(AccessKey(entry.text), entry.id);
+                }
+                break;
+        }
+    }
+    if (childOpen) return;
+    ImGuiIO& io = ImGui::GetIO();
+    for (ImWchar c : io.InputQueueCharacters) {
+        char typed = static_cast<char>(std::tolower(c < 128 ? c : 0));
+        if (typed == 0) continue;
+        for (auto [access, entry] : entryKeys)
+            if (access == typed) {
+                pendingCommand_ = entry;
+                ImGui::CloseCurrentPopup();
+                return;
+            }
+        for (auto [access, item] : keys) {
+            if (access != typed) continue;
+            if (item->kind == MenuKind::Command) {
+                pendingCommand_ = item->id;
+                ImGui::CloseCurrentPopup();
+            }
+            return;
+        }
+    }
+}
+
+void SdlUi::DrawMenuBar(bool enabled) {
+    if (!host_.MenuBarShown()) {
+        menuOpen_ = false;
+        return;
+    }
+    MenuState state = shell_.MenuStateNow();
+    state.fullScreenAvailable = true;
+    state.unavailable = unavailable;
+    bool anyOpen = false;
+    if (ImGui::BeginMainMenuBar()) {
+        auto menus = MainMenu();
+        for (size_t i = 0; i < menus.size(); ++i) {
+            std::string label = Labelled(MenuLabel(menus[i].text.For(language_)), ("top" + std::to_string(i)).c_str());
+            if (enabled && openTopMenu_ == static_cast<int>(i)) ImGui::OpenPopup(label.c_str());
+            if (ImGui::BeginMenu(label.c_str(), enabled)) {
+                anyOpen = true;
+                DrawItems(menus[i].children, state);
+                ImGui::EndMenu();
+            }
+        }
+        openTopMenu_ = -1;
+        int height = static_cast<int>(ImGui::GetWindowSize().y);
+        ImGui::EndMainMenuBar();
+        host_.SetMenuBar(height, host_.FullScreen() && host_.MenuBarShown());
+    }
+    // An open menu pauses the game; closing it restores the run state.
+    Machine& m = shell_.console.machine;
+    if (anyOpen && !menuOpen_) {
+        savedRunState_ = m.RunState;
+        m.RunState = 0;
+    } else if (!anyOpen && menuOpen_) {
+        m.RunState = savedRunState_;
+    }
+    menuOpen_ = anyOpen;
+}
+
+void SdlUi::DrawPopup() {
+    if (popupRequested_) {
+        ImGui::OpenPopup("###devicepopup");
+        popupRequested_ = false;
+    }
+    if (!ImGui::BeginPopup("###devicepopup")) return;
+    for (const auto& item : popup.Items()) {
+        const char* text = GetString(item.textId);
+        std::string label = Labelled(MenuLabel(text ? text : ""), ("p" + std::to_string(item.id)).c_str());
+        if (ImGui::MenuItem(label.c_str())) pendingPopupItem_ = item.id;
+    }
+    ImGui::EndPopup();
+}
+
+void SdlUi::Render() {
+    ImGui::Render();
+    host_.Redraw();
+}
+
+void SdlUi::Frame() {
+    if (!ready_) return;
+    ImGui_ImplSDLRenderer_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    DrawMenuBar(true);
+    DrawPopup();
+    Render();
+    int command = std::exchange(pendingCommand_, 0);
+    if (command) RunCommand(command);
+    int item = std::exchange(pendingPopupItem_, 0);
+    if (item) popup.Choose(item);
+    RunDeferred();
+}
+
+void SdlUi::RunDeferred() {
+    std::vector<std::function<void()>> actions = std::move(deferred_);
+    deferred_.clear();
+    for (auto& action : actions) action();
+}
+
+void SdlUi::RunModal(const std::function<bool()>& panel) {
+    if (!ready_) return;
+    bool wasModal = shell_.driver.modal;
+    shell_.driver.modal = true;
+    bool open = true;
+    closeModal_ = false;
+    while (open && !closeModal_ && !quitRequested) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            ImGui_ImplSDL2_ProcessEvent(&event);
+            if (event.type == SDL_QUIT) quitRequested = true;
+            if (event.type == SDL_DROPFILE) {
+                if (dropHandler) dropHandler(event.drop.file);
+                SDL_free(event.drop.file);
+            }
+        }
+        ImGui_ImplSDLRenderer_NewFrame();
+        ImGui_ImplSDL2_NewFrame();
+        ImGui::NewFrame();
+        DrawMenuBar(false);
+        open = panel();
+        Render();
+        RunDeferred();
+        SDL_Delay(10);
+    }
+    closeModal_ = false;
+    // The keys held when the dialog closed must not stay held for the pads.
+    shell_.driver.modal = wasModal;
+}
+
+std::string SdlUi::ChooseFile(bool save, uint32_t filterId, const char* defaultExtension) {
+    FileBrowser browser(save, filterId, defaultExtension ? defaultExtension : "", browseFolder);
+    RunModal([&] { return DrawFileBrowser(browser, shell_.host, language_); });
+    if (!browser.chosen.empty()) browseFolder = fs::path(browser.chosen).parent_path().string();
+    return browser.chosen;
+}
+
+void SdlUi::RunCommand(int command) {
+    MenuState state = shell_.MenuStateNow();
+    state.unavailable = unavailable;
+    if (!CommandAllowed(command, state)) return;
+    if (shell_.RunCommand(command)) return;
+    auto openGame = [this](const std::string& path) {
+        if (path.empty()) return;
+        if (shell_.OpenGameFile(path) && host_.FullScreen()) host_.SetMenuBar(host_.MenuBarHeight(), false);
+    };
+    if (command >= kCmdRecentFolder && command < kCmdRecentFolder + kRecentCount) {
+        browseFolder = shell_.settings.recent.folders[command - kCmdRecentFolder];
+        openGame(ChooseFile(false, 50, nullptr));
+        return;
+    }
+    switch (command) {
+        case kCmdOpen: openGame(ChooseFile(false, 50, nullptr)); break;
+        case kCmdSaveAs: {
+            std::string path = ChooseFile(true, 51, "kor");
+            if (!path.empty()) shell_.SaveAs(path);
+            break;
+        }
+        case kCmdSaveBmp: {
+            std::string path = ChooseFile(true, 52, "bmp");
+            if (!path.empty()) shell_.SaveScreen(path);
+            break;
+        }
+        case kCmdClose: quitRequested = true; break;
+        case kCmdFullScreen: host_.ToggleFullScreen(); break;
+        case kCmdSizeX1: host_.SetScale(1); break;
+        case kCmdSizeX2: host_.SetScale(2); break;
+        case kCmdSizeX3: host_.SetClientSize(768, 672); break;
+        case kCmdMaximize: host_.Maximize(); break;
+        default: OpenCommandDialog(command); break;
+    }
+}
+
+void SdlUi::OpenCommandDialog(int command) { RunCommandDialog(*this, shell_, command); }
+
+}  // namespace korvanta

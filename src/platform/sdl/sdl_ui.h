@@ -1,0 +1,95 @@
+// The Linux program's user interface over the picture, in Dear ImGui: menu
+// 103 as the menu bar (above the picture in a window; toggled by Escape or a
+// click in full screen), the right-click popup, the file browser and the
+// dialogs. Modal dialogs and file choices run a loop of their own, as a
+// modal dialog box does, with the frame driver's modal flag set, so the
+// emulation pauses while they are open.
+#pragma once
+#include <SDL.h>
+
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "ui/menu.h"
+#include "ui/popup_menu.h"
+
+struct ImFont;
+
+namespace korvanta {
+
+class SdlHost;
+class Shell;
+
+class SdlUi {
+public:
+    SdlUi(SdlHost& host, Shell& shell);
+    ~SdlUi();
+    SdlUi(const SdlUi&) = delete;
+    SdlUi& operator=(const SdlUi&) = delete;
+
+    // Creates the ImGui context, its two back ends and the font of the
+    // chosen language; false when the renderer refuses.
+    bool Init();
+
+    // Offers an event to the interface first. True when it took the event
+    // (a menu or dialog has the keyboard or mouse, or a menu key).
+    bool TakeEvent(const SDL_Event& event);
+    // Draws the bar and popups over the current picture and shows the
+    // window; then runs a command chosen in this frame.
+    void Frame();
+
+    // Runs `panel` as a modal dialog until it returns false (or CloseModal
+    // is called). Another debugging or tool window can be added the same way.
+    void RunModal(const std::function<bool()>& panel);
+    void CloseModal() { closeModal_ = true; }
+    // Runs `action` after the current frame is drawn: a panel's button that
+    // opens a file browser or shows a message defers it.
+    void Defer(std::function<void()> action) { deferred_.push_back(std::move(action)); }
+    // Files dropped on the window while a dialog that takes them is open.
+    std::function<void(const std::string&)> dropHandler;
+    // A modal file browser; empty when cancelled. `filterId` names a
+    // "~"-separated filter string; `defaultExtension` is added on saving.
+    std::string ChooseFile(bool save, uint32_t filterId, const char* defaultExtension);
+
+    // Runs a menu command: the shell's own, or the window's (dialogs, file
+    // choices, window size).
+    void RunCommand(int command);
+
+    // The language of menus and dialogs.
+    int Language() const { return language_; }
+    // Reloads the font and menu texts after the language changed.
+    void SetLanguage(int languageId);
+
+    // Commands that open a dialog this program does not have yet.
+    std::vector<int> unavailable;
+    PopupMenuRegistry popup;
+    bool quitRequested = false;
+    std::string browseFolder;  // where the next file browser starts
+
+private:
+    void LoadFonts();
+    void DrawMenuBar(bool enabled);
+    void DrawItems(std::span<const MenuItem> items, const MenuState& state);
+    void DrawPopup();
+    void Render();
+    void RunDeferred();
+    void OpenCommandDialog(int command);
+    void ToggleBar();
+
+    SdlHost& host_;
+    Shell& shell_;
+    bool ready_ = false;
+    int language_ = 0x409;
+    int pendingCommand_ = 0;
+    int pendingPopupItem_ = 0;
+    bool closeModal_ = false;
+    std::vector<std::function<void()>> deferred_;
+    int openTopMenu_ = -1;
+    bool popupRequested_ = false;
+    bool menuOpen_ = false;
+    int savedRunState_ = 0;
+};
+
+}  // namespace korvanta

@@ -1,0 +1,117 @@
+#include "ui/dialog_texts.h"
+
+#include <algorithm>
+
+#include "ui/create_nes_dialog.h"
+#include "ui/movie_dialog.h"
+#include "ui/property_dialog.h"
+#include "ui/save_settings_dialog.h"
+#include "ui/sound_dialog.h"
+#include "ui/speed_dialog.h"
+
+namespace korvanta {
+namespace {
+
+constexpr DialogText kTexts[] = {
+    {kDlgCommon, kTextOk, {"OK", "OK", "確定"}},
+    {kDlgCommon, kTextCancel, {"Cancel", "キャンセル", "取消"}},
+    {kDlgCommon, kTextBrowse, {"...", "...", "..."}},
+
+    {kDlgFileBrowser, kTextOpenTitle, {"Open", "開く", "開啟"}},
+    {kDlgFileBrowser, kTextSaveTitle, {"Save As", "名前を付けて保存", "另存新檔"}},
+
+    {kDlgSound, kTextTitle, {"Sound", "サウンド", "音效"}},
+    {kDlgSound, kSoundRate, {"Sampling rate", "サンプリングレート", "取樣頻率"}},
+    {kDlgSound, kSoundChannel0, {"Square 1", "矩形波1", "方波1"}},
+    {kDlgSound, kSoundChannel0 + 1, {"Square 2", "矩形波2", "方波2"}},
+    {kDlgSound, kSoundChannel0 + 2, {"Triangle", "三角波", "三角波"}},
+    {kDlgSound, kSoundChannel0 + 3, {"Noise", "ノイズ", "雜訊"}},
+    {kDlgSound, kSoundChannel0 + 4, {"PCM", "PCM", "PCM"}},
+    {kDlgSound, kSoundChannel0 + 5, {"External sound", "拡張音源", "擴充音源"}},
+    {kDlgSound, kSoundVolume, {"Volume", "音量", "音量"}},
+    {kDlgSound, kSoundOutput, {"Sound output", "サウンド出力", "音效輸出"}},
+    {kDlgSound, kSoundNoReverb, {"No reverb", "リバーブなし", "無殘響"}},
+    {kDlgSound, kSoundDirectSound, {"Use DirectSound", "DirectSoundを使う", "使用 DirectSound"}},
+    {kDlgSound, kSoundBufferSize, {"Buffer size (1/100 s)", "バッファサイズ (1/100秒)", "緩衝區大小 (1/100秒)"}},
+
+    {kDlgSpeed, kTextTitle, {"Speed", "速度", "速度"}},
+    {kDlgSpeed, kSpeedDrawFrame, {"Frame skip (draw 1 of N)", "フレームスキップ (N枚に1枚描画)", "跳格 (每N格畫1格)"}},
+    {kDlgSpeed, kSpeedExecSpeed, {"Speed (%)", "速度 (%)", "速度 (%)"}},
+    {kDlgSpeed, kSpeedOccupation, {"Windows occupation", "Windows占有率", "Windows 佔用率"}},
+    {kDlgSpeed, kSpeedAutoFrame, {"Auto frame skip", "自動フレームスキップ", "自動跳格"}},
+    {kDlgSpeed, kSpeedFullSpeed, {"Full speed", "フルスピード", "全速"}},
+    {kDlgSpeed, kSpeedBenchmark, {"Benchmark", "ベンチマーク", "效能測試"}},
+    {kDlgSpeed, kSpeedStatistics, {"DrawCalc", "DrawCalc", "DrawCalc"}},
+    {kDlgSpeed, kSpeedStatistics + 1, {"Draw", "Draw", "Draw"}},
+    {kDlgSpeed, kSpeedStatistics + 2, {"CPUCalc", "CPUCalc", "CPUCalc"}},
+    {kDlgSpeed, kSpeedStatistics + 3, {"SNDCalc", "SNDCalc", "SNDCalc"}},
+    {kDlgSpeed, kSpeedStatistics + 4, {"OS", "OS", "OS"}},
+    {kDlgSpeed, kSpeedStatistics + 5, {"Ratio (%)", "比率 (%)", "比率 (%)"}},
+    {kDlgSpeed, kSpeedStatistics + 6, {"Frame Skip", "フレームスキップ", "跳格"}},
+
+    {kDlgSaveSettings, kTextTitle, {"Save settings", "セーブ設定", "存檔設定"}},
+    {kDlgSaveSettings, kSaveTypeOpened, {"save in opened file type", "開いたファイル形式で保存", "以開啟的檔案格式儲存"}},
+    {kDlgSaveSettings, kSaveTypeNes, {"always save in NES file type", "常にNES形式で保存", "總是以 NES 格式儲存"}},
+    {kDlgSaveSettings, kSaveTypeKor, {"always save in KOR file type", "常にKOR形式で保存", "總是以 KOR 格式儲存"}},
+    {kDlgSaveSettings, kSaveTypeNote,
+     {"Files saved in this version is in no compatibility with KOR files of old versions.(though can read old ones)",
+      "このバージョンで保存したファイルは旧バージョンのKORファイルと互換性がありません。(旧ファイルは読めます)",
+      "此版本儲存的檔案與舊版 KOR 檔案不相容。(仍可讀取舊檔)"}},
+    {kDlgSaveSettings, kSaveKrtInGameFolder, {"Save in NES Folder", "NESフォルダに保存", "存於 NES 資料夾"}},
+    {kDlgSaveSettings, kSaveKrtInFolder, {"Save in specific folder", "指定フォルダに保存", "存於指定資料夾"}},
+    {kDlgSaveSettings, kSaveKrtSeparate, {"create file in each block", "ブロックごとにファイルを作る", "每個區塊建立檔案"}},
+    {kDlgSaveSettings, kSaveSavInGameFolder, {"Save in NES Folder", "NESフォルダに保存", "存於 NES 資料夾"}},
+    {kDlgSaveSettings, kSaveSavInFolder, {"Save in specific folder", "指定フォルダに保存", "存於指定資料夾"}},
+    {kDlgSaveSettings, kSaveSavTerminate,
+     {"In termination process, SAV file is also saved.", "終了時にもSAVファイルを保存する", "結束時也儲存 SAV 檔"}},
+    {kDlgSaveSettings, kSaveBiosInProgramFolder, {"BIOS in EXE Folder", "BIOSはEXEフォルダ", "BIOS 在 EXE 資料夾"}},
+    {kDlgSaveSettings, kSaveBiosInFolder, {"BIOS in specific Folder", "BIOSは指定フォルダ", "BIOS 在指定資料夾"}},
+
+    {kDlgProperty, kTextTitle, {"Property", "プロパティ", "內容"}},
+    {kDlgProperty, kPropertyGroup, {"Korvanta local setting", "Korvanta ローカル設定", "Korvanta 本機設定"}},
+    {kDlgProperty, kPropertyPerDot,
+     {"Support bank switching at dot resolution", "ドット単位のバンク切り替えに対応", "支援以點為單位的記憶庫切換"}},
+    {kDlgProperty, kPropertyUndocumented, {"Ignore undefined opcodes", "未定義命令を無視", "忽略未定義指令"}},
+
+    {kDlgMovie, kTextTitle, {"Movie", "ムービー", "影片"}},
+    {kDlgMovie, kMoviePath, {"File", "ファイル", "檔案"}},
+    {kDlgMovie, kMovieTitle, {"Title", "タイトル", "標題"}},
+    {kDlgMovie, kMovieFromPowerOn, {"From power-on", "電源投入から", "從開機開始"}},
+    {kDlgMovie, kMovieFromState, {"From the current state", "現在の状態から", "從目前狀態開始"}},
+    {kDlgMovie, kMoviePad1, {"Pad 1", "パッド1", "手把1"}},
+    {kDlgMovie, kMoviePad2, {"Pad 2", "パッド2", "手把2"}},
+    {kDlgMovie, kMovieProtect, {"Protect (no further recording)", "保護 (追記しない)", "保護 (不再錄製)"}},
+    {kDlgMovie, kMovieTime, {"Recording time", "記録時間", "錄製時間"}},
+    {kDlgMovie, kMovieCreator, {"Creator", "作成者", "製作者"}},
+    {kDlgMovie, kMovieCount, {"Recording count", "記録回数", "錄製次數"}},
+
+    {kDlgCreateNes, kTextTitle, {"Create NES", "NESファイル作成", "建立 NES"}},
+    {kDlgCreateNes, kCreatePrg, {"PRG file", "PRGファイル", "PRG 檔案"}},
+    {kDlgCreateNes, kCreateChr, {"CHR file", "CHRファイル", "CHR 檔案"}},
+    {kDlgCreateNes, kCreateOutput, {"Output file", "出力ファイル", "輸出檔案"}},
+    {kDlgCreateNes, kCreateMapper, {"Mapper", "マッパー", "Mapper"}},
+    {kDlgCreateNes, kCreateVertical, {"Vertical Mirroring", "垂直ミラー", "垂直鏡像"}},
+    {kDlgCreateNes, kCreateBattery, {"Battery Backup", "バッテリーバックアップ", "電池備份"}},
+    {kDlgCreateNes, kCreateTrainer, {"Trainer on", "トレーナーあり", "含 Trainer"}},
+    {kDlgCreateNes, kCreateFourScreen, {"One/Four Screen", "1/4画面", "單/四畫面"}},
+    {kDlgCreateNes, kCreatePrgKb, {"KB", "KB", "KB"}},
+    {kDlgCreateNes, kCreatePrgCrc, {"PRG CRC", "PRG CRC", "PRG CRC"}},
+    {kDlgCreateNes, kCreateChrCrc, {"CHR CRC", "CHR CRC", "CHR CRC"}},
+    {kDlgCreateNes, kCreatePrgSum, {"PRG SUM", "PRG SUM", "PRG SUM"}},
+    {kDlgCreateNes, kCreateChrSum, {"CHR SUM", "CHR SUM", "CHR SUM"}},
+    {kDlgCreateNes, kCreateButton, {"Create", "作成", "建立"}},
+    {kDlgCreateNes, kCreateClose, {"Close", "閉じる", "關閉"}},
+    {kDlgCreateNes, kCreateUpdate, {"Update", "更新", "更新"}},
+};
+
+}  // namespace
+
+std::span<const DialogText> DialogTexts() { return kTexts; }
+
+std::string DialogString(int dialog, int control, int languageId) {
+    auto it = std::find_if(std::begin(kTexts), std::end(kTexts),
+                           [&](const DialogText& t) { return t.dialog == dialog && t.control == control; });
+    return it == std::end(kTexts) ? std::string() : it->text.For(languageId);
+}
+
+}  // namespace korvanta

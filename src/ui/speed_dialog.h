@@ -1,0 +1,46 @@
+// The speed dialog (111): frame skip, speed, the batch of frames per tick
+// (the "Windows occupation"), automatic skip, full speed and the timing
+// statistics. OK restarts the timer with the new values.
+#pragma once
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/frame_driver.h"
+#include "settings/settings.h"
+
+namespace korvanta {
+
+enum SpeedControl : int {
+    kSpeedDrawFrame = 1120,
+    kSpeedExecSpeed = 1121,
+    kSpeedOccupation = 1122,
+    kSpeedAutoFrame = 1123,
+    kSpeedFullSpeed = 1124,
+    kSpeedBenchmark = 1125,
+    kSpeedStatistics = 1126,  // 1126-1132: the statistics' labels, in order
+};
+
+class SpeedDialog {
+public:
+    explicit SpeedDialog(const SpeedSettings& settings) : draft(settings) {}
+
+    // Speed and occupation follow full speed, so they are only edited
+    // without it.
+    bool SpeedEditable() const { return !draft.fullSpeed; }
+    static constexpr int kMinValue = 1;
+
+    // The statistics as (label control, value): per-frame times, the ratio
+    // to the real console and the mean frame skip. Empty when "Benchmark"
+    // is off or no frame ran yet.
+    std::vector<std::pair<int, std::string>> Statistics(const FrameStatistics& stats) const;
+
+    // OK: the timer stops, the values (each kept in its range; full speed
+    // forces speed 999 and 12 frames per tick) become the settings, and the
+    // timer starts again from them.
+    void Ok(FrameDriver& driver, SpeedSettings& settings) const;
+
+    SpeedSettings draft;
+};
+
+}  // namespace korvanta

@@ -1,0 +1,259 @@
+// The dialog models driven directly: filled from the settings and the
+// console, changed, confirmed or cancelled, with their checks.
+#include <gtest/gtest.h>
+
+#include "app/shell.h"
+#include "save_fixture.h"
+#include "ui/create_nes_dialog.h"
+#include "ui/file_filter.h"
+#include "ui/movie_dialog.h"
+#include "ui/property_dialog.h"
+#include "ui/save_settings_dialog.h"
+#include "ui/sound_dialog.h"
+#include "ui/speed_dialog.h"
+
+namespace korvanta::test {
+namespace {
+
+struct ShellFixture {
+    ScratchDir dir;
+    HeadlessHost host;
+    std::string game;
+    std::unique_ptr<Shell> shell;
+
+    ShellFixture() {
+        game = dir.Copy(BuildRom("demo.nes"), "game.nes");
+        dir.Write("korvanta.ini", {});
+        shell = std::make_unique<Shell>(host, SettingsCandidates{dir.path / "korvanta.ini", {}, {}});
+    }
+};
+
+TEST(SoundDialog, ChannelBoxesActAtOnceAndCancelRestores) {
+    ShellFixture f;
+    Console& console = f.shell->console;
+    console.apu.channelMask = 0x3B;
+    SoundDialog dialog(console);
+    EXPECT_FALSE(dialog.Channel(2));
+    dialog.SetChannel(0, false);
+    EXPECT_EQ(console.apu.channelMask, 0x3A);  // heard while the dialog is open
+    dialog.Cancel();
+    EXPECT_EQ(console.apu.channelMask, 0x3B);
+    EXPECT_EQ(SoundDialog::RateTexts(),
+              (std::vector<std::string>{"8,000Hz 8Bits", "11,025Hz 8Bits", "22,050Hz 8Bits", "44,100Hz 8Bits"}));
+}
+
+TEST(SoundDialog, OkTakesTheValuesAndReportsADeviceThatDoesNotOpen) {
+    ShellFixture f;
+    Console& console = f.shell->console;
+    SoundSettings s;
+    s.samplingRate = 22050;
+    console.soundOut.SetSettings(s);
+    SoundDialog dialog(console);
+    EXPECT_EQ(dialog.rateIndex, 2);
+    EXPECT_FALSE(dialog.output);  // the headless host has no device
+    dialog.rateIndex = 0;
+    dialog.volume = 400;
+    dialog.bufferSize = 30;
+    dialog.SetChannel(3, false);
+    dialog.Ok(f.host);
+    EXPECT_EQ(console.soundOut.Settings().samplingRate, 8000);
+    EXPECT_EQ(console.soundOut.Settings().mmVolume, 255);
+    EXPECT_EQ(console.soundOut.Settings().bufferSize, 30);
+    EXPECT_EQ(console.apu.channelMask, 0x37);
+    EXPECT_TRUE(f.host.messages.empty());
+
+    SoundDialog again(console);
+    again.output = true;
+    again.Ok(f.host);
+    ASSERT_EQ(f.host.messages.size(), 1u);
+    EXPECT_EQ(f.host.messages[0].text, "Cannot initiallize PCM device");
+}
+
+TEST(SpeedDialog, OkKeepsRangesForcesFullSpeedAndRestartsTheTimer) {
+    ShellFixture f;
+    SpeedSettings& settings = f.shell->settings.speed;
+    settings.fullSpeed = 0;
+    settings.execSpeed = 100;
+    SpeedDialog dialog(settings);
+    EXPECT_TRUE(dialog.SpeedEditable());
+    dialog.draft.drawFrame = 0;
+    dialog.draft.occupation = 40;
+    dialog.draft.execSpeed = 50;
+    int starts = f.host.timerStarts;
+    dialog.Ok(f.shell->driver, settings);
+    EXPECT_EQ(settings.drawFrame, 1);
+    EXPECT_EQ(settings.occupation, 12);
+    EXPECT_EQ(settings.execSpeed, 50);
+    EXPECT_EQ(f.host.timerStarts, starts + 1);
+    EXPECT_EQ(f.host.timerPeriod, 4u * 5000 / 50);
+
+    SpeedDialog full(settings);
+    full.draft.fullSpeed = 1;
+    full.draft.occupation = 3;
+    EXPECT_FALSE(full.SpeedEditable());
+    full.Ok(f.shell->driver, settings);
+    EXPECT_EQ(settings.execSpeed, 999);
+    EXPECT_EQ(settings.occupation, 12);
+}
+
+TEST(SpeedDialog, StatisticsPerFrame) {
+    SpeedSettings settings;
+    FrameStatistics stats;
+    EXPECT_TRUE(SpeedDialog(settings).Statistics(stats).empty());  // no frame yet
+    stats.framesRun = 10;
+    stats.framesShown = 4;
+    stats.skipSum = 6;
+    stats.drawCalc = 10, stats.draw = 20, stats.cpuCalc = 50, stats.sndCalc = 5, stats.os = 15;
+    auto lines = SpeedDialog(settings).Statistics(stats);
+    ASSERT_EQ(lines.size(), 7u);
+    const char* expected[] = {" 1.0", " 2.0", " 5.0", " 0.5", " 1.5", "166.7", " 1.5"};
+    for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].first, kSpeedStatistics + static_cast<int>(i));
+        EXPECT_EQ(lines[i].second, expected[i]) << i;
+    }
+    settings.benchmark = 0;
+    EXPECT_TRUE(SpeedDialog(settings).Statistics(stats).empty());
+}
+
+TEST(SaveSettingsDialog, DraftShownAndStoredOnOk) {
+    SaveSettings settings;
+    settings.saveType = 7;
+    settings.krtFolder = "C:\\saves\\";
+    SaveSettingsDialog dialog(settings);
+    EXPECT_EQ(dialog.saveType, 0);  // an unknown type shows as the first
+    dialog.saveType = 2;
+    dialog.savInFolder = true;
+    dialog.savFolder = "/home/me/sav//";
+    dialog.savTerminate = true;
+    EXPECT_EQ(settings.saveType, 7);  // nothing stored before OK
+    dialog.Ok(settings);
+    EXPECT_EQ(settings.saveType, 2);
+    EXPECT_EQ(settings.krtFolder, "C:\\saves");
+    EXPECT_EQ(settings.savFolderUse, 1);
+    EXPECT_EQ(settings.savFolder, "/home/me/sav");
+    EXPECT_EQ(settings.savTerminate, 1);
+    EXPECT_EQ(SaveSettingsDialog::FolderOf("C:\\bios\\disksys.rom"), "C:\\bios");
+    EXPECT_EQ(SaveSettingsDialog::FolderOf("/x/y/z.sav"), "/x/y");
+}
+
+TEST(PropertyDialog, OkStoresBothOptions) {
+    Machine machine;
+    machine.perDotBankSwitching = 1;
+    PropertyDialog dialog(machine);
+    EXPECT_TRUE(dialog.perDotBankSwitching);
+    EXPECT_FALSE(dialog.allowUndocumentedOpcodes);
+    dialog.perDotBankSwitching = false;
+    dialog.allowUndocumentedOpcodes = true;
+    dialog.Ok(machine);
+    EXPECT_EQ(machine.perDotBankSwitching, 0);
+    EXPECT_EQ(machine.allowUndocumentedOpcodes, 1);
+}
+
+TEST(MovieDialog, RecordThenReplayWithAShorterTitle) {
+    ShellFixture f;
+    Shell& shell = *f.shell;
+    ASSERT_TRUE(shell.OpenGameFile(f.game));
+    MovieDialog record(shell.console, *shell.movie, true);
+    EXPECT_EQ(record.path, f.dir.File("game.kmv"));
+    EXPECT_TRUE(record.TitleEditable());
+    EXPECT_EQ(record.creator, "Korvanta Ver5.1");
+    record.title = std::string(80, 'T');
+    record.pad2 = true;
+    ASSERT_TRUE(record.Ok());
+    EXPECT_TRUE(shell.movie->Recording());
+    for (int i = 0; i < 5; ++i) shell.driver.RunOneFrame();
+    shell.movie->Stop();
+
+    MovieDialog replay(shell.console, *shell.movie, false);
+    EXPECT_EQ(replay.title, std::string(63, 'T'));
+    EXPECT_TRUE(replay.pad2);
+    EXPECT_EQ(replay.CountText(), "1");
+    EXPECT_FALSE(replay.OptionsEnabled());
+    EXPECT_TRUE(replay.TitleEditable());
+    replay.title = "short";
+    ASSERT_TRUE(replay.Ok());
+    EXPECT_TRUE(shell.movie->Replaying());
+    shell.movie->Stop();
+    KmvHeader header;
+    ASSERT_TRUE(ReadKmvHeader(f.dir.File("game.kmv"), header));
+    EXPECT_EQ(header.title, "short");
+
+    replay.ChoosePath(f.dir.File("missing.kmv"));
+    EXPECT_EQ(replay.title, "");
+    EXPECT_FALSE(replay.Ok());  // an unreadable movie: nothing runs
+    EXPECT_FALSE(shell.movie->Active());
+}
+
+TEST(CreateNesDialog, DroppedDumpsFillThePathsAndFigures) {
+    ShellFixture f;
+    std::vector<uint8_t> prg(0x4000 + 100, 0x01);
+    std::string prgPath = f.dir.Write("dump.PRG", prg);
+    std::string chrPath = f.dir.Write("dump.chr", std::vector<uint8_t>(0x2000, 0x02));
+    CreateNesDialog dialog;
+    dialog.DropFiles({prgPath, chrPath});
+    EXPECT_EQ(dialog.values.prgPath, prgPath);
+    EXPECT_EQ(dialog.values.chrPath, chrPath);
+    EXPECT_EQ(dialog.values.outputPath, f.dir.File("dump.nes"));
+    EXPECT_EQ(CreateNesDialog::KbText(dialog.prg), "16");  // the 100-byte tail counts in nothing
+    EXPECT_EQ(CreateNesDialog::HexText(dialog.prg.sum), "00004000");
+    EXPECT_EQ(CreateNesDialog::KbText(dialog.chr), "8");
+
+    // No mapper number: the message, and the dialog stays open.
+    EXPECT_FALSE(dialog.Create(f.shell->console, f.shell->GameLoadOptions()));
+    ASSERT_EQ(f.host.messages.size(), 1u);
+    EXPECT_EQ(f.host.messages[0].text, "Input Mapper Number.");
+    dialog.values.mapperText = "0";
+    EXPECT_TRUE(dialog.Create(f.shell->console, f.shell->GameLoadOptions()));
+    EXPECT_TRUE(fs::exists(f.dir.File("dump.nes")));
+}
+
+TEST(FileFilter, TheProgramsFiltersMatchByExtension) {
+    auto filters = ParseFileFilter("Executive file~*.kor;*.nes;*.nez;*.fds~NES file~*.nes;*.nez~KOR file~*.kor~");
+    ASSERT_EQ(filters.size(), 3u);
+    EXPECT_EQ(filters[0].name, "Executive file");
+    EXPECT_EQ(filters[0].patterns.size(), 4u);
+    EXPECT_TRUE(FilterMatches(filters[0], "Game.FDS"));
+    EXPECT_FALSE(FilterMatches(filters[1], "game.kor"));
+    EXPECT_FALSE(FilterMatches(filters[1], "nes"));
+    EXPECT_EQ(WithDefaultExtension("/a/shot", "bmp"), "/a/shot.bmp");
+    EXPECT_EQ(WithDefaultExtension("/a.b/shot.png", "bmp"), "/a.b/shot.png");
+}
+
+TEST(ShellCommands, MenuCommandsFollowTheStates) {
+    ShellFixture f;
+    Shell& shell = *f.shell;
+    EXPECT_FALSE(shell.RunCommand(kCmdHardReset));  // no game
+    ASSERT_TRUE(shell.OpenGameFile(f.game));
+    EXPECT_EQ(shell.settings.recent.files[0], f.game);
+    EXPECT_EQ(shell.settings.recent.folders[0], f.dir.path.string());
+    MenuState state = shell.MenuStateNow();
+    EXPECT_TRUE(state.gameLoaded && state.running);
+    EXPECT_EQ(ExpandList(MenuList::ExtDevices, state, kLanguageEnglish)[0].id, kCmdNoExtDevice);
+
+    Machine& m = shell.console.machine;
+    m.ram[0x300] = 0x55;
+    m.sram[0x10] = 0x66;
+    EXPECT_TRUE(shell.RunCommand(kCmdHardReset));
+    EXPECT_EQ(m.ram[0x300], 0);
+    EXPECT_EQ(m.sram[0x10], 0x66);
+    EXPECT_TRUE(shell.RunCommand(kCmdAllReset));
+    EXPECT_EQ(m.sram[0x10], 0);
+    EXPECT_TRUE(shell.RunCommand(kCmdStop));
+    EXPECT_EQ(m.RunState, 0);
+    EXPECT_FALSE(shell.RunCommand(kCmdStop));  // grayed while stopped
+    EXPECT_TRUE(shell.RunCommand(kCmdSlot0 + 7));
+    EXPECT_EQ(shell.console.game.snapshotSlot, 7);
+    EXPECT_TRUE(CommandChecked(kCmdSlot0 + 7, shell.MenuStateNow()));
+    EXPECT_TRUE(shell.RunCommand(kCmdSave));
+    EXPECT_TRUE(fs::exists(f.dir.File("game.kr7")));
+    EXPECT_FALSE(shell.RunCommand(kCmdEject));  // not the Disk System
+    EXPECT_FALSE(shell.RunCommand(kCmdSound));  // the window's own
+
+    EXPECT_TRUE(shell.SaveAs(f.dir.File("copy.kor")));
+    EXPECT_EQ(shell.console.game.path, f.dir.File("copy.kor"));
+    EXPECT_TRUE(shell.SaveScreen(f.dir.File("shot.bmp")));
+    EXPECT_EQ(fs::file_size(f.dir.File("shot.bmp")), 57526u);
+}
+
+}  // namespace
+}  // namespace korvanta::test
