@@ -71,6 +71,7 @@ bool Movie::RestartFromPowerOn() {
     // A KOR game's own movie position must not re-record this movie.
     LoadOptions reopen = options_;
     reopen.movie = nullptr;
+    reopen.forMovie = true;
     std::string game = console_.game.path;
     if (!OpenGame(console_, game, reopen)) return false;
     console_.PowerOnReset();

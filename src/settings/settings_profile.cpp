@@ -71,6 +71,7 @@ ProfileFile::ProfileFile(std::filesystem::path path) : path_(std::move(path)) {
     std::error_code error;
     std::filesystem::file_status status = std::filesystem::status(path_, error);
     if (!std::filesystem::exists(status)) return;
+    existed_ = true;
     // Anything but a regular file (a folder, a pipe that would wait for a
     // writer, a device) is not opened.
     if (!std::filesystem::is_regular_file(status)) {

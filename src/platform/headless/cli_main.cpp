@@ -148,6 +148,10 @@ int main(int argc, char** argv) {
         std::printf("%s", CliUsage());
         return 0;
     }
+    if (options.version) {
+        std::printf("korvanta-cli (%s)\n", GetString(kStrProgramNameVersion));
+        return 0;
+    }
 
     HeadlessHost host;
     host.echoToStderr = true;
