@@ -13,6 +13,7 @@
 #include "mapper_fixture.h"
 #include "mappers/karaoke.h"
 #include "mappers/mapper186.h"
+#include "runner_fixture.h"
 #include "video/display.h"
 
 namespace korvanta {
@@ -23,6 +24,10 @@ using test::ClearWindows;
 using test::InesLayout;
 using test::MakeInes;
 using test::SaveBoard;
+using test::Quoted;
+using test::RunnerRun;
+using test::RunRunner;
+using test::ScratchDir;
 
 bool LoadBoard(BoardConsole& b, const std::vector<uint8_t>& state) {
     MemoryStream stream(state);
@@ -322,6 +327,15 @@ TEST(Mapper186Board, MissingTapeWarnsAndReadsTheIdleByte) {
         b.console.WriteByte(0x4202, 0x00);
     }
     EXPECT_EQ(b.console.ReadByte(0x4203), 0xC5);  // no display, no tape: nothing breaks
+}
+
+// The runner looks for the tape beside itself, not in the current folder.
+TEST(Mapper186Board, RunnerLooksForTheTapeBesideItself) {
+    ScratchDir dir;
+    const std::string game = dir.Write("study.nes", MakeInes(InesLayout{.mapper = 186, .prgUnits = 8, .chrUnits = 0}));
+    RunnerRun run = RunRunner(dir, "-f 1 " + Quoted(game));
+    const std::string tape = (std::filesystem::canonical(KORVANTA_CLI).parent_path() / "page1.dat").string();
+    EXPECT_NE(run.output.find("Couldn't open file.(" + tape + ")"), std::string::npos) << run.output;
 }
 
 TEST(Mapper186Board, Write4203PausesAndSnapshotsOnlyWarn) {

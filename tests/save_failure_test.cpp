@@ -140,7 +140,8 @@ TEST(AtomicWrite, SaveIntoALockedSlotFileIsReportedAndChangesNothing) {
     ASSERT_EQ(run.host.messages.size(), 1u);
     EXPECT_EQ(run.host.messages[0].text, "Can't create temporary file");
     EXPECT_EQ(ReadFileBytes(krt), before);
-    // One file per slot needs no lock.
+    // One file per slot takes no lock: one left beside it changes nothing.
+    FileLock beside(dir.File("game.kr2"));
     EXPECT_TRUE(SaveFile(run.console, dir.File("game.kr2"), 2, kSaveKrt, true, nullptr));
 }
 

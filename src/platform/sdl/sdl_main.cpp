@@ -266,7 +266,8 @@ int main(int argc, char** argv) {
     if (!args.windowShot.empty()) {
         std::vector<uint32_t> pixels;
         int width = 0, height = 0;
-        if (!host.ReadWindowPixels(pixels, width, height) || WritePngFile(args.windowShot, width, height, pixels) != AtomicResult::Written) {
+        if (!host.ReadWindowPixels(pixels, width, height) ||
+            WritePngFile(args.windowShot, width, height, pixels) != AtomicResult::Written) {
             std::fprintf(stderr, "korvanta: cannot write %s\n", args.windowShot.c_str());
             return 1;
         }
