@@ -27,4 +27,4 @@ add_executable(Korvanta WIN32 ${WIN32_SOURCES} ${RESOURCE_DIR}/korvanta_resource
 target_include_directories(Korvanta PRIVATE ${RESOURCE_DIR})
 target_compile_definitions(Korvanta PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
 target_link_libraries(Korvanta PRIVATE korvanta_core gdi32 user32 winmm comdlg32 shell32)
-target_link_options(Korvanta PRIVATE -static -static-libgcc -static-libstdc++ -municode)
+target_link_options(Korvanta PRIVATE -static -static-libgcc -static-libstdc++ -municode -s)

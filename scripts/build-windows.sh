@@ -5,7 +5,7 @@
 # since 32-bit programs cannot start without wine32).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-packages=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64 wine cmake ninja-build g++ cc65)
+packages=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64 wine cmake ninja-build g++)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -77,7 +77,10 @@ bool Shell::OpenGameFile(const std::string& path) {
     driver.modal = true;
     bool opened = OpenGame(console, path, MediaOptions().load);
     if (opened) {
-        AddRecentGame(settings.recent, console.game.path);
+        // The game first in the recent files, its folder in the recent folders.
+        AddRecent(settings.recent.files, console.game.path);
+        std::string folder = std::filesystem::path(console.game.path).parent_path().string();
+        if (!folder.empty()) AddRecent(settings.recent.folders, folder);
         display.ApplyIdentityPalette();
         console.machine.RunState = 1;
         // A movie opened on the running game is no game of its own.
@@ -148,6 +151,7 @@ bool Shell::RunCommand(int command) {
         case kCmdRun: m.RunState = 1; return true;
         case kCmdStop: m.RunState = 0; return true;
         case kCmdMovieStop: modal([&] { movie->Stop(); }); return true;
+        case kCmdDebug: return OpenDebugConsole();
         default: return false;
     }
 }

@@ -14,6 +14,7 @@ Ppu::Ppu(Console& console) : console_(console) {
 uint8_t Ppu::ReadStatus() {
     Machine& m = console_.machine;
     uint8_t value = ctrl & 0x3F;
+    if (spriteZeroProbeStale) RefreshSpriteZeroProbe();
     if (m.vblankFlag) {
         value |= 0x80;
         m.vblankFlag = 0;
@@ -45,6 +46,7 @@ uint8_t Ppu::ReadData() {
 
 void Ppu::WriteControl(uint8_t value) {
     if ((ctrl ^ value) & 0x3B) RenderCatchUp(true);
+    if ((ctrl ^ value) & 0x28) spriteZeroProbeStale = true;
     console_.machine.nmiEnabled = value >> 7;
     ctrl = value;
     tallSprites = (value >> 5) & 1;
@@ -74,12 +76,10 @@ void Ppu::WriteSpriteData(uint8_t value) {
     Sprite& sprite = sprites[address >> 2];
     switch (address & 3) {
         case 0: sprite.posY = value; break;
-        case 1: {
-            bool changed = sprite.tile != value;
+        case 1:
+            if (address < 4 && sprite.tile != value) spriteZeroProbeStale = true;
             sprite.tile = value;
-            if (changed && address < 4) RefreshSpriteZeroProbe();
             break;
-        }
         case 2:
             sprite.flip = (value >> 6) & 3;
             sprite.behindBackground = (value >> 5) & 1;
@@ -174,6 +174,7 @@ uint32_t Ppu::StatusSteadyUntil(uint32_t since) const {
 }
 
 void Ppu::RefreshSpriteZeroProbe() {
+    spriteZeroProbeStale = false;
     const Sprite& sprite = sprites[0];
     int tile = sprite.tile & 0xFF;
     int number = tallSprites ? (tile & 0xFE) + 256 * (tile & 1) : spritePatternBase + tile;

@@ -61,8 +61,11 @@ public:
     void Reset();
     // Mirroring codes: 0 all on page 0, 1 vertical, 2 horizontal, 3 four
     // pages, 4 all on page 1; above 4 a packed byte, two bits per name table
-    // (table 0 in bits 0-1). Points the name-table, attribute-cache and
+    // (table 0 in bits 0-1). kPackedLayout marks the byte as packed whatever
+    // its value, for layouts such as pages 1, 0, 0, 0 (packed 1) that read as
+    // a mode code otherwise. Points the name-table, attribute-cache and
     // extension windows together.
+    static constexpr int kPackedLayout = 0x100;
     void SetMirroring(int mode);
     // Recomputes all 960 cache bytes of a name-table page from its attribute
     // bytes (boards that replace a page's contents wholesale).
@@ -114,6 +117,10 @@ public:
     int32_t spriteAddress = 0;
     std::array<Sprite, 64> sprites{};
     int32_t sprite0FirstOpaqueRow = -1;  // transparent rows at the top of sprite 0
+    // Sprite 0's pattern may have changed (its tile, the sprite size or
+    // pattern table, a CHR window or CHR RAM); the next $2002 read
+    // recomputes the probe.
+    bool spriteZeroProbeStale = false;
     int32_t overflowLine = -1;           // line from which status bit 5 reads 1
     // Set 0 is the frame-start palette; sets 1-3 start at paletteSetStart.
     std::array<std::array<uint8_t, 32>, 4> palette{};

@@ -47,6 +47,11 @@ void SpeedSettings::Read(const ProfileFile& profile) {
     drawFrame = std::clamp(drawFrame, 1, kMaxDrawFrame);
     occupation = std::clamp(occupation, 1, kMaxOccupation);
 }
+void SpeedSettings::UseNormalSpeed() {
+    fullSpeed = 0;
+    execSpeed = 100;
+    occupation = 3;
+}
 bool SpeedSettings::Write(ProfileFile& profile) const { return WriteGroup(*this, profile); }
 
 std::vector<SettingField> SoundSettings::Fields() {
@@ -130,6 +135,10 @@ void ProgramSettings::ReadAtStartup(const ProfileFile& profile) {
     placement.Read(profile);
     language.Read(profile);
     speed.Read(profile);
+    // The stored defaults mean "as fast as the machine can"; a first start
+    // runs games at their own speed instead. Once the file exists its keys
+    // stand as written.
+    if (!profile.Existed()) speed.UseNormalSpeed();
     sound.Read(profile);
     keys.Read(profile);
     save.Read(profile);
@@ -138,7 +147,8 @@ void ProgramSettings::ReadAtStartup(const ProfileFile& profile) {
 }
 
 bool ProgramSettings::WriteAtTeardown(ProfileFile& profile) const {
-    bool written = recent.Write(profile);
+    bool written = displayMode.Write(profile);
+    written = recent.Write(profile) && written;
     return placement.Write(profile) && written;
 }
 
@@ -148,28 +158,6 @@ bool ProgramSettings::WriteAtExit(ProfileFile& profile) const {
     written = language.Write(profile) && written;
     written = speed.Write(profile) && written;
     return sound.Write(profile) && written;
-}
-
-}  // namespace korvanta
-
-namespace korvanta {
-namespace {
-
-void PutFirst(std::array<std::string, 4>& list, const std::string& item) {
-    auto same = std::find(list.begin(), list.end(), item);
-    // The equal entry leaves; the ones before it move down over its place.
-    auto end = same != list.end() ? same : list.end() - 1;
-    std::move_backward(list.begin(), end, end + 1);
-    list[0] = item;
-}
-
-}  // namespace
-
-void AddRecentGame(RecentLists& recent, const std::string& path) {
-    if (path.empty()) return;
-    PutFirst(recent.files, path);
-    std::string folder = std::filesystem::path(path).parent_path().string();
-    if (!folder.empty()) PutFirst(recent.folders, folder);
 }
 
 }  // namespace korvanta

@@ -20,6 +20,7 @@
 #include "platform/win32/language.h"
 #include "platform/win32/win32_text.h"
 #include "text/strings.h"
+#include "ui/menu.h"
 
 namespace korvanta {
 namespace {
@@ -28,54 +29,18 @@ constexpr int kPictureWidth = 256;
 constexpr int kPictureHeight = 224;
 constexpr wchar_t kClassName[] = L"korvanta";
 
-// Command ids of menu 103.
-enum : int {
-    kRecentFile = 1000,
-    kRecentFolder = 2000,
-    kExtDevice = 3000,
-    kClose = 40001,
-    kDebug = 40002,
-    kSizeX1 = 40005,
-    kSizeX2 = 40006,
-    kSizeX3 = 40007,
-    kMaximize = 40008,
-    kVideoOptions = 40009,
-    kSound = 40010,
-    kReset = 40011,
-    kStop = 40012,
-    kRun = 40013,
-    kHardReset = 40014,
-    kAllReset = 40015,
-    kFullScreen = 40016,
-    kSpeed = 40017,
-    kLanguage = 40018,
-    kDisk1A = 40020,
-    kEject = 40024,
-    kAbout = 40025,
-    kKeys = 40026,
-    kSaveAs = 40028,
-    kSaveBmp = 40030,
-    kProperty = 40031,
-    kNoRecentFolder = 40033,
-    kSaveSettings = 40035,
-    kLoad = 40036,
-    kSlot0 = 40037,
-    kMoviePlay = 40054,
-    kMovieRecord = 40055,
-    kMovieStop = 40056,
-    kCreateNes = 57600,
-    kOpen = 57601,
-    kSave = 57603,
-};
-
 // Commands whose dialogs the program does not have yet: always grayed.
-constexpr int kDialogCommands[] = {kDebug,  kVideoOptions, kSound,      kSpeed,     kLanguage,  kAbout,
-                                   kKeys,   kProperty,     kMoviePlay,  kMovieRecord, kCreateNes, kSaveSettings};
+constexpr int kDialogCommands[] = {kCmdDebug,     kCmdVideoOptions, kCmdSound,     kCmdSpeed,
+                                   kCmdLanguage,  kCmdAbout,        kCmdKeys,      kCmdProperty,
+                                   kCmdMoviePlay, kCmdMovieRecord,  kCmdCreateNes, kCmdSaveSettings};
 
-// File menu positions: the recent folders' submenu and the recent files.
+// Menu positions: the File menu with the recent folders' submenu and the
+// recent files, the Edit menu with the expansion devices' submenu.
 constexpr int kFileMenu = 0;
 constexpr int kRecentFolderPosition = 10;
 constexpr int kRecentFilePosition = 11;
+constexpr int kEditMenu = 1;
+constexpr int kExtDevicePosition = 3;
 
 // The application icons, one chosen at random at start.
 constexpr int kApplicationIcons[] = {102, 114, 165, 167, 168, 169};
@@ -112,14 +77,29 @@ std::string FileDialog(HWND owner, uint32_t filterId, const wchar_t* defaultExte
     return chosen ? Narrow(name) : std::string();
 }
 
-// A recent file's menu text: the path cut to about 20 characters.
-std::string ShortPath(const std::string& path) {
-    std::wstring whole = Widen(path);
-    size_t slash = whole.find_last_of(L'\\');
-    std::wstring name = slash == std::wstring::npos ? whole : whole.substr(slash + 1);
-    if (name.size() >= 20) return Narrow(L"...\\" + name.substr(0, 16) + L"...");
-    if (whole.size() > 20) return Narrow(whole.substr(0, 20 - name.size()) + L"...\\" + name);
-    return path;
+// Enables, grays and checks the command items of a menu and its submenus.
+void ApplyStates(HMENU menu, std::span<const MenuItem> items, const MenuState& state) {
+    int position = 0;
+    for (const MenuItem& item : items) {
+        if (item.kind == MenuKind::Command) {
+            EnableMenuItem(menu, item.id, MF_BYCOMMAND | (CommandAllowed(item.id, state) ? MF_ENABLED : MF_GRAYED));
+            CheckMenuItem(menu, item.id, MF_BYCOMMAND | (CommandChecked(item.id, state) ? MF_CHECKED : MF_UNCHECKED));
+        } else if (item.kind == MenuKind::Submenu) {
+            if (HMENU sub = GetSubMenu(menu, position)) ApplyStates(sub, item.children, state);
+        }
+        // A list's entries are counted by the menu itself, not the tree.
+        position += item.kind == MenuKind::List ? 0 : 1;
+    }
+}
+
+void AppendEntries(HMENU menu, const std::vector<MenuEntry>& entries) {
+    for (const MenuEntry& entry : entries)
+        AppendMenuW(menu, MF_STRING | (entry.enabled ? 0 : MF_GRAYED), static_cast<UINT_PTR>(entry.id),
+                    Widen(entry.text).c_str());
+}
+
+void ClearMenu(HMENU menu) {
+    while (GetMenuItemCount(menu) > 0) DeleteMenu(menu, 0, MF_BYPOSITION);
 }
 
 }  // namespace
@@ -169,15 +149,17 @@ bool MainWindow::Create(HINSTANCE hinstance, int showCommand) {
     if (mode.winDrawSize == 1) SetSizeMode(1, 512, 448);
     if (mode.winDrawSize == 3 && mode.winDrawSizeX > 0 && mode.winDrawSizeY > 0)
         SetSizeMode(3, mode.winDrawSizeX, mode.winDrawSizeY);
+    popup_ = CreatePopupMenu();
+    shell_.input.window = this;
     DragAcceptFiles(window_, TRUE);
-    RebuildRecentMenus();
+    RebuildMenus();
     UpdateWindow(window_);
     return true;
 }
 
 bool MainWindow::OpenGame(const std::string& path) {
     bool opened = shell_.OpenGameFile(path);
-    RebuildRecentMenus();
+    RebuildMenus();
     if (opened && fullScreen_ && GetMenu(window_)) SetMenu(window_, nullptr);
     return opened;
 }
@@ -232,9 +214,10 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_RBUTTONUP: {
             bool left = message == WM_LBUTTONDOWN || message == WM_LBUTTONUP;
             bool down = message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN;
-            NoteMouseButton(shell_.input, left ? MouseButton::Left : MouseButton::Right, down,
-                            GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-            if (left && down && fullScreen_) ToggleMenuBar();
+            bool taken = NoteMouseButton(shell_.input, left ? MouseButton::Left : MouseButton::Right, down,
+                                         GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+            if (left && down && !taken && fullScreen_) ToggleMenuBar();
+            if (!left && down && !taken) ShowPopup(lParam);
             return 1;
         }
         case WM_DROPFILES: {
@@ -305,77 +288,104 @@ void MainWindow::MenuSelect(WPARAM wParam, LPARAM lParam) {
 }
 
 void MainWindow::Command(int id) {
+    // Grayed items, and commands whose dialogs do not exist, do nothing.
+    if (!CommandAllowed(id, CurrentMenuState())) return;
     Console& console = shell_.console;
     Mapper* board = console.mapper.get();
     Machine& machine = console.machine;
-    if (id >= kRecentFile && id < kRecentFile + 4) {
-        std::string path = shell_.settings.recent.files[id - kRecentFile];
+    if (id >= kCmdRecentFile && id < kCmdRecentFile + kRecentCount) {
+        std::string path = shell_.settings.recent.files[id - kCmdRecentFile];
         if (!path.empty()) Modal([&] { return OpenGame(path); });
         return;
     }
-    if (id >= kRecentFolder && id < kRecentFolder + 4) {
-        const std::string& folder = shell_.settings.recent.folders[id - kRecentFolder];
+    if (id >= kCmdRecentFolder && id < kCmdRecentFolder + kRecentCount) {
+        const std::string& folder = shell_.settings.recent.folders[id - kCmdRecentFolder];
         if (folder.empty()) return;
         SetCurrentDirectoryW(Widen(folder).c_str());
         OpenWithDialog();
         return;
     }
-    if (id >= kExtDevice && id < kExtDevice + 10) {
-        if (board) Modal([&] { return board->Message(50001, id - kExtDevice); });
+    if (id >= kCmdExtDevice && id < kCmdExtDevice + kExtDeviceItemsMax) {
+        if (board) Modal([&] { return board->Message(kMessageMenuCommand, id - kCmdExtDevice); });
         return;
     }
-    if (id >= kSlot0 && id < kSlot0 + 10) {
-        console.game.snapshotSlot = id - kSlot0;
+    if (id >= kCmdSlot0 && id < kCmdSlot0 + kSlotCount) {
+        console.game.snapshotSlot = id - kCmdSlot0;
         UpdateMenuStates();
         return;
     }
-    if (id >= kDisk1A && id <= kEject) {
-        if (board && board->mapperNumber == kDiskSystemMapper) board->Message(id == kEject ? kDiskEject : id - kDisk1A, 0);
+    if (id >= kCmdDisk1A && id <= kCmdEject) {
+        if (board && board->mapperNumber == kDiskSystemMapper) board->Message(id == kCmdEject ? kDiskEject : static_cast<uint32_t>(id - kCmdDisk1A), 0);
         return;
     }
     switch (id) {
-        case kOpen: OpenWithDialog(); break;
-        case kLoad:
+        case kCmdOpen: OpenWithDialog(); break;
+        case kCmdLoad:
             if (board) Modal([&] { return QuickLoad(console, shell_.MediaOptions()); });
             break;
-        case kSave:
+        case kCmdSave:
             if (board) Modal([&] { return QuickSave(console, shell_.MediaOptions()); });
             break;
-        case kSaveAs: SaveAsWithDialog(); break;
-        case kSaveBmp: SaveBmpWithDialog(); break;
-        case kClose: PostMessageW(window_, WM_CLOSE, 0, 0); break;
-        case kReset:
+        case kCmdSaveAs: SaveAsWithDialog(); break;
+        case kCmdSaveBmp: SaveBmpWithDialog(); break;
+        case kCmdClose: PostMessageW(window_, WM_CLOSE, 0, 0); break;
+        case kCmdReset:
             if (board) console.SoftReset();
             break;
-        case kHardReset:
+        case kCmdHardReset:
             if (board) console.HardReset();
             break;
-        case kAllReset:
+        case kCmdAllReset:
             if (board) console.AllReset();
             break;
-        case kRun:
+        case kCmdRun:
             if (board) machine.RunState = 1;
             break;
-        case kStop: machine.RunState = 0; break;
-        case kMovieStop:
+        case kCmdStop: machine.RunState = 0; break;
+        case kCmdMovieStop:
             Modal([&] {
                 shell_.movie->Stop();
                 return 0;
             });
             UpdateMenuStates();
             break;
-        case kFullScreen:
+        case kCmdFullScreen:
             Modal([&] {
                 ToggleFullScreen();
                 return 0;
             });
             break;
-        case kSizeX1: SetSizeMode(0, kPictureWidth, kPictureHeight); break;
-        case kSizeX2: SetSizeMode(1, 512, 448); break;
-        case kSizeX3: SetSizeMode(3, 768, 672); break;
-        case kMaximize: SetSizeMode(2, 0, 0); break;
+        case kCmdSizeX1: SetSizeMode(0, kPictureWidth, kPictureHeight); break;
+        case kCmdSizeX2: SetSizeMode(1, 512, 448); break;
+        case kCmdSizeX3: SetSizeMode(3, 768, 672); break;
+        case kCmdMaximize: SetSizeMode(2, 0, 0); break;
         default: break;
     }
+}
+
+int MainWindow::AddPopupItem(uint32_t textId, std::function<void()> handler) {
+    int id = popupItems_.Add(textId, std::move(handler));
+    const char* text = GetString(textId);
+    if (id > 0 && popup_) AppendMenuW(popup_, MF_STRING, static_cast<UINT_PTR>(id), Widen(text ? text : "").c_str());
+    return id;
+}
+
+void MainWindow::RemovePopupItem(int id) {
+    popupItems_.Remove(id);
+    if (popup_) DeleteMenu(popup_, static_cast<UINT>(id), MF_BYCOMMAND);
+}
+
+std::string MainWindow::ChooseFile(bool save, uint32_t filterId, const char* defaultExtension) {
+    std::wstring extension = Widen(defaultExtension ? defaultExtension : "");
+    return Modal([&] { return FileDialog(window_, filterId, extension.empty() ? nullptr : extension.c_str(), save); });
+}
+
+void MainWindow::ShowPopup(LPARAM position) {
+    if (!popup_ || popupItems_.Items().empty()) return;
+    POINT at{GET_X_LPARAM(position), GET_Y_LPARAM(position)};
+    ClientToScreen(window_, &at);
+    int id = TrackPopupMenu(popup_, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, window_, nullptr);
+    if (id > 0) popupItems_.Choose(id);
 }
 
 void MainWindow::OpenWithDialog() {
@@ -403,50 +413,56 @@ void MainWindow::SaveBmpWithDialog() {
     });
 }
 
-void MainWindow::UpdateMenuStates() {
-    HMENU menu = menu_;
-    if (!menu) return;
+MenuState MainWindow::CurrentMenuState() {
     Console& console = shell_.console;
-    bool game = console.mapper != nullptr;
-    bool running = console.machine.RunState == 1;
-    bool movie = shell_.movie && (shell_.movie->Replaying() || shell_.movie->Recording());
-    bool disk = game && console.mapper->mapperNumber == kDiskSystemMapper;
-    auto enable = [&](int id, bool on) { EnableMenuItem(menu, id, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED)); };
-    for (int id : {kReset, kHardReset, kAllReset, kSave, kLoad, kSaveAs, kSaveBmp}) enable(id, game);
-    enable(kRun, game && !running);
-    enable(kStop, game && running);
-    enable(kMovieStop, game && movie);
-    enable(kFullScreen, true);
-    for (int id = kDisk1A; id <= kEject; ++id) enable(id, disk);
-    for (int id : kDialogCommands) enable(id, false);
-    for (int slot = 0; slot < 10; ++slot)
-        CheckMenuItem(menu, kSlot0 + slot,
-                      MF_BYCOMMAND | (slot == console.game.snapshotSlot ? MF_CHECKED : MF_UNCHECKED));
+    MenuState state;
+    state.gameLoaded = console.mapper != nullptr;
+    state.running = console.machine.RunState == 1;
+    state.movieActive = shell_.movie && (shell_.movie->Replaying() || shell_.movie->Recording());
+    state.diskSystem = state.gameLoaded && console.mapper->mapperNumber == kDiskSystemMapper;
+    state.slot = console.game.snapshotSlot;
+    state.recentFiles = shell_.settings.recent.files;
+    state.recentFolders = shell_.settings.recent.folders;
+    if (console.mapper) {
+        // The board's item texts, each ended by a zero, the list by an empty one.
+        std::array<char, 1024> items{};
+        console.mapper->Message(kMessageMenuItems, reinterpret_cast<intptr_t>(items.data()));
+        items.back() = '\0';
+        size_t at = 0;
+        for (std::string& text : state.extDevices) {
+            if (at >= items.size() || !items[at]) break;
+            text = items.data() + at;
+            at += text.size() + 1;
+        }
+    }
+    state.unavailable = kDialogCommands;
+    return state;
 }
 
-void MainWindow::RebuildRecentMenus() {
+void MainWindow::UpdateMenuStates() {
+    if (menu_) ApplyStates(menu_, MainMenu(), CurrentMenuState());
+}
+
+void MainWindow::RebuildMenus() {
     if (!menu_) return;
-    HMENU file = GetSubMenu(menu_, kFileMenu);
-    if (!file) return;
-    const RecentLists& recent = shell_.settings.recent;
-    for (int i = 0; i < 4; ++i) DeleteMenu(file, kRecentFile + i, MF_BYCOMMAND);
-    for (int i = 3; i >= 0; --i) {
-        if (recent.files[i].empty()) continue;
-        std::string text = "&" + std::to_string(i + 1) + " " + ShortPath(recent.files[i]);
-        InsertMenuW(file, kRecentFilePosition, MF_BYPOSITION | MF_STRING, kRecentFile + i, Widen(text).c_str());
-    }
-    HMENU folders = GetSubMenu(file, kRecentFolderPosition);
-    if (folders) {
-        for (int i = 0; i < 4; ++i) DeleteMenu(folders, kRecentFolder + i, MF_BYCOMMAND);
-        bool any = false;
-        for (int i = 3; i >= 0; --i) {
-            if (recent.folders[i].empty()) continue;
-            any = true;
-            std::string text = "&" + std::to_string(i + 1) + " " + recent.folders[i];
-            InsertMenuW(folders, 0, MF_BYPOSITION | MF_STRING, kRecentFolder + i, Widen(text).c_str());
+    MenuState state = CurrentMenuState();
+    int language = CurrentLanguage();
+    if (HMENU file = GetSubMenu(menu_, kFileMenu)) {
+        for (int i = 0; i < kRecentCount; ++i) DeleteMenu(file, kCmdRecentFile + i, MF_BYCOMMAND);
+        int position = kRecentFilePosition;
+        for (const MenuEntry& entry : ExpandList(MenuList::RecentFiles, state, language))
+            InsertMenuW(file, position++, MF_BYPOSITION | MF_STRING, static_cast<UINT_PTR>(entry.id),
+                        Widen(entry.text).c_str());
+        if (HMENU folders = GetSubMenu(file, kRecentFolderPosition)) {
+            ClearMenu(folders);
+            AppendEntries(folders, ExpandList(MenuList::RecentFolders, state, language));
         }
-        if (any) DeleteMenu(folders, kNoRecentFolder, MF_BYCOMMAND);
     }
+    if (HMENU edit = GetSubMenu(menu_, kEditMenu))
+        if (HMENU devices = GetSubMenu(edit, kExtDevicePosition)) {
+            ClearMenu(devices);
+            AppendEntries(devices, ExpandList(MenuList::ExtDevices, state, language));
+        }
     DrawMenuBar(window_);
 }
 
@@ -557,6 +573,9 @@ void MainWindow::Close() {
 }
 
 void MainWindow::Destroy() {
+    shell_.input.window = nullptr;
+    if (popup_) DestroyMenu(popup_);
+    popup_ = nullptr;
     shell_.console.machine.RunState = 0;
     shell_.driver.StopTimer();
     PostQuitMessage(0);

@@ -8,7 +8,10 @@
 #include <string>
 
 #include "app/shell.h"
+#include "input/device_window.h"
 #include "platform/win32/win32_host.h"
+#include "ui/menu.h"
+#include "ui/popup_menu.h"
 
 namespace korvanta {
 
@@ -17,7 +20,7 @@ struct MainWindowOptions {
     std::string windowShot;     // for tests: the window's picture as PNG at close
 };
 
-class MainWindow {
+class MainWindow final : public DeviceWindow {
 public:
     MainWindow(Win32Host& host, Shell& shell, MainWindowOptions options);
 
@@ -28,17 +31,23 @@ public:
 
     // Opens a game; on success it runs and, in full screen, the menu bar goes.
     bool OpenGame(const std::string& path);
-    // Rebuilds the recent-files and recent-folders menus.
-    void RebuildRecentMenus();
+    // Rebuilds the recent-files, recent-folders and expansion-device menus.
+    void RebuildMenus();
     void UpdateMenuStates();
     // Leaves full screen (before a message box is shown).
     void LeaveFullScreen();
+
+    // The devices' popup items and tape file dialogs.
+    int AddPopupItem(uint32_t textId, std::function<void()> handler) override;
+    void RemovePopupItem(int id) override;
+    std::string ChooseFile(bool save, uint32_t filterId, const char* defaultExtension) override;
 
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     void Command(int id);
+    MenuState CurrentMenuState();
     void Tick(uint32_t timerId);
     bool SysKeyDown(WPARAM key);
     void KeyDown(int key);
@@ -52,6 +61,7 @@ private:
     void ToggleFullScreen();
     void ToggleMenuBar();
     void WriteWindowShot();
+    void ShowPopup(LPARAM position);
     // Runs an operation with the frame driver's modal flag set.
     template <typename F>
     auto Modal(F&& operation) {
@@ -66,6 +76,8 @@ private:
     MainWindowOptions options_;
     HWND window_ = nullptr;
     HMENU menu_ = nullptr;
+    HMENU popup_ = nullptr;
+    PopupMenuRegistry popupItems_;
     bool menuOpen_ = false;
     int32_t savedRunState_ = 0;
     bool fullScreen_ = false;
