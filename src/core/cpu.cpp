@@ -26,6 +26,9 @@ constexpr uint8_t kStoredFlags = 0x7C;
 
 constexpr uint32_t kApuFramePeriod = 29828;
 constexpr uint32_t kFetchedThroughBus = 1u << 24;
+// Backward jumps of at most this many bytes may close a wait loop (calls
+// inside it are followed wherever they go); longer loops do real work.
+constexpr uint16_t kWaitLoopReach = 32;
 
 // N and Z during a run: Z is set when the low byte is 0, N when bit 7 or
 // bit 9 is set. A result byte is stored as it is; bit 9 carries N for a
@@ -128,10 +131,17 @@ void Cpu::Run(RunMode mode) {
     };
     // After a call into the Bus: the sprite DMA adds cycles, a board may
     // schedule an interrupt or pause the game.
+    // The program window the last instruction came from, and the address of
+    // its first byte (kNoCodeWindow: none). Boards move the windows only
+    // from a Bus call or a timed check, and both let go of it.
+    constexpr uint32_t kNoCodeWindow = 0x10000;
+    const uint8_t* codeWindow = nullptr;
+    uint32_t codeBase = kNoCodeWindow;
     auto resume = [&]() KORVANTA_INLINE {
         cycles = m.cycles;
         checkAt = 0;
         loop.Forget();
+        codeBase = kNoCodeWindow;
     };
     auto busRead = [&](uint16_t address) KORVANTA_INLINE -> uint8_t {
         m.cycles = cycles;
@@ -148,11 +158,12 @@ void Cpu::Run(RunMode mode) {
         if (address >= 0x6000 && SramEnabled()) return sram[address & 0x1FFF];
         return busRead(address);
     };
-    // A store that changes a byte forgets the loop watch: the code of a loop
-    // in RAM may have changed.
+    // A store forgets the loop watch: the code of a loop in RAM may have
+    // changed. Pushes forget it only when they change a byte, so a loop may
+    // call a routine (its return address is the same every pass).
     auto poke = [&](uint16_t address, uint8_t value) KORVANTA_INLINE {
-        if (ram[address] != value) loop.Forget();
         ram[address] = value;
+        loop.Forget();
     };
     auto write = [&](uint16_t address, uint8_t value) KORVANTA_INLINE {
         if (address < 0x2000) {
@@ -169,7 +180,11 @@ void Cpu::Run(RunMode mode) {
             resume();
         }
     };
-    auto push = [&](uint8_t value) KORVANTA_INLINE { poke(0x100 | s--, value); };
+    auto push = [&](uint8_t value) KORVANTA_INLINE {
+        uint8_t& cell = ram[0x100 | s--];
+        if (cell != value) loop.Forget();
+        cell = value;
+    };
     auto pull = [&]() KORVANTA_INLINE -> uint8_t { return ram[0x100 | ++s]; };
     auto loadStatus = [&](uint8_t value) KORVANTA_INLINE {
         p = value & kStoredFlags;
@@ -283,7 +298,7 @@ void Cpu::Run(RunMode mode) {
             uint16_t target = static_cast<uint16_t>(next + static_cast<int8_t>(operand));
             cycles += ((next ^ target) & 0xFF00) ? 4 : 3;
             pc = target;
-            if (target <= m.instructionAddress) arriveBackward();
+            if (static_cast<uint16_t>(m.instructionAddress - target) < kWaitLoopReach) arriveBackward();
         } else {
             cycles += 2;
             pc = next;
@@ -295,8 +310,15 @@ void Cpu::Run(RunMode mode) {
     for (;;) {
         m.instructionAddress = pc;
         uint8_t opcode;
-        if (pc >= 0x8000 && (pc & 0x1FFF) < 0x1FFE) {
-            const uint8_t* q = m.prgWindow[(pc >> 13) & 3] + (pc & 0x1FFF);
+        uint32_t intoWindow = static_cast<uint32_t>(pc) - codeBase;
+        if (intoWindow < 0x1FFE) {
+            const uint8_t* q = codeWindow + intoWindow;
+            opcode = q[0];
+            operand = q[1] | q[2] << 8;
+        } else if (pc >= 0x8000 && (pc & 0x1FFF) < 0x1FFE) {
+            codeBase = pc & 0xE000u;
+            codeWindow = m.prgWindow[(pc >> 13) & 3];
+            const uint8_t* q = codeWindow + (pc & 0x1FFF);
             opcode = q[0];
             operand = q[1] | q[2] << 8;
         } else if (pc < 0x2000) {
@@ -415,7 +437,7 @@ void Cpu::Run(RunMode mode) {
             case 0x4C:
                 pc = static_cast<uint16_t>(operand);
                 cycles += 3;
-                if (pc <= m.instructionAddress) arriveBackward();
+                if (static_cast<uint16_t>(m.instructionAddress - pc) < kWaitLoopReach) arriveBackward();
                 break;
             case 0x6C: {
                 // The pointer's high byte comes from the start of its own page.
@@ -504,7 +526,9 @@ void Cpu::Run(RunMode mode) {
         if (cycles < checkAt) continue;
 
         m.cycles = cycles;
-        loop.Forget();  // an interrupt or a board may act below
+        // An interrupt or a board may act below.
+        loop.Forget();
+        codeBase = kNoCodeWindow;
         if (cycles >= m.frameCycleBudget) {
             if (!vblankRaised) {
                 m.vblankFlag = 1;
