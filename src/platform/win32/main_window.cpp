@@ -189,9 +189,7 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case WM_KEYDOWN: KeyDown(static_cast<int>(wParam)); return 1;
         case WM_KEYUP: shell_.KeyUp(static_cast<int>(wParam)); return 1;
-        case WM_SYSKEYDOWN:
-            if (SysKeyDown(wParam)) return 0;
-            break;
+        case WM_SYSKEYDOWN: SysKeyDown(wParam); return 1;
         case WM_COMMAND: Command(LOWORD(wParam)); return 0;
         case WM_TIMER:
             if (wParam == kWindowTimerId) Tick(0);
@@ -253,22 +251,19 @@ void MainWindow::KeyDown(int key) {
     shell_.KeyDown(key);
 }
 
-bool MainWindow::SysKeyDown(WPARAM key) {
+// Alt+Enter and Alt+digit; every other system key is consumed (Alt alone,
+// F10 and Alt+F4 do nothing), while Alt with a menu's letter still opens
+// that menu through the character it makes.
+void MainWindow::SysKeyDown(WPARAM key) {
     if (key == VK_RETURN) {
         Modal([&] {
             ToggleFullScreen();
             return 0;
         });
-        return true;
-    }
-    if (key >= '0' && key <= '9') {
+    } else if (key >= '0' && key <= '9') {
         shell_.AltDigit(static_cast<int>(key - '0'));
         UpdateMenuStates();
-        return true;
     }
-    // Alt and F10 still reach the menu through the system's own handling;
-    // Alt+F4 closes the window as everywhere else.
-    return false;
 }
 
 void MainWindow::MenuSelect(WPARAM wParam, LPARAM lParam) {
