@@ -142,28 +142,31 @@ TEST_F(WindowsProgram, MenuCommandByKeyboardWritesTheSlotFile) {
 }
 
 // Settings, Display, then x2 or x3 by keyboard: the client area (the window
-// shot) takes the size and the picture is stretched over it.
+// shot) takes the size and the picture is stretched over it. Alt+Enter
+// covers the whole screen (the menu bar goes while the game runs).
 TEST_F(WindowsProgram, SizeCommandsSetTheClientArea) {
     WriteIni("[Speed]\r\nFullSpeed=0\r\nExecSpeed=100\r\nOccupation=3\r\n");
     struct Case {
-        const char* key;
+        const char* keys;
         int width, height;
     };
-    for (const Case& c : {Case{"2", 512, 448}, Case{"3", 768, 672}}) {
+    for (const Case& c : {Case{"alt+s; sleep 0.3; xdotool key d; sleep 0.3; xdotool key 2", 512, 448},
+                          Case{"alt+s; sleep 0.3; xdotool key d; sleep 0.3; xdotool key 3", 768, 672},
+                          Case{"alt+Return", 1024, 768}}) {
         ASSERT_EQ(Script(std::string("program --quit-after-frames 240 --window-shot size.png demo.nes & pid=$!\n"
                                      "id=$(window 'Korvanta Ver5.1') || stop 3\n"
-                                     "xdotool windowfocus --sync $id; xdotool key alt+s; sleep 0.3; xdotool key d; "
-                                     "sleep 0.3; xdotool key ") +
-                             c.key + "\nwait $pid"),
+                                     "xdotool windowfocus --sync $id; xdotool key ") +
+                             c.keys + "\nwait $pid"),
                   0)
-            << c.key;
+            << c.keys;
         int width = 0, height = 0;
         std::vector<uint32_t> pixels;
         ASSERT_TRUE(Shot("size.png", width, height, pixels));
-        EXPECT_EQ(width, c.width);
-        EXPECT_EQ(height, c.height);
-        // Every pixel of the picture covers a whole square of the window.
+        EXPECT_EQ(width, c.width) << c.keys;
+        EXPECT_EQ(height, c.height) << c.keys;
+        // At a whole multiple, every pixel of the picture covers a square.
         int scale = c.width / 256;
+        if (scale * 224 != c.height) continue;
         for (int y = 0; y + scale <= height; y += scale * 7)
             for (int x = 0; x + scale <= width; x += scale * 5)
                 ASSERT_EQ(pixels[(y + scale - 1) * width + x + scale - 1], pixels[y * width + x]) << x << "," << y;
