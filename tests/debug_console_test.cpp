@@ -11,6 +11,7 @@
 #include "app/shell.h"
 #include "debug/debug_console.h"
 #include "platform/headless/cli_options.h"
+#include "ui/menu.h"
 #include "save_fixture.h"
 #include "test_support.h"
 
@@ -143,6 +144,11 @@ TEST(DebugConsole, ListingAndDumpContinue) {
     EXPECT_EQ(f.debug.listAddress, 0x8018);
     f.Answer("d 30 8");
     EXPECT_EQ(f.Answer("d 0 4"), "0038:38 39 3A 3B \r\n");
+
+    // A window that draws the text itself expands the tabs to 8-column stops.
+    DebugConsoleDialog window(f.debug);
+    EXPECT_NE(window.PlainOutput().find("\n8000  A905     LDA      #05\n8002  A210     LDX      #10\n"), std::string::npos)
+        << window.PlainOutput();
 }
 
 // The page views: name tables, attribute caches and character windows by
@@ -193,6 +199,8 @@ TEST(DebugConsole, LimitsAndNoGame) {
     fresh.Print("b");  // 28000 before: kept whole
     fresh.Print("c");  // 28001 before: the oldest 2000 go
     EXPECT_EQ(fresh.Output(), std::string(26000, 'a') + "bc");
+    fresh.Printf("%s|", std::string(700, 'y').c_str());  // longer than any fixed line
+    EXPECT_TRUE(fresh.Output().ends_with("bc" + std::string(700, 'y') + "|"));
 
     HeadlessHost host;
     Console empty(host);
@@ -220,6 +228,7 @@ TEST(DebugConsole, ShellWindowPausesStepsAndResumes) {
     HeadlessHost host;
     Shell shell(host, SettingsCandidates{dir.path / "korvanta.ini", {}, {}});
     DebugConsoleDialog& window = shell.debugDialog;
+    EXPECT_FALSE(shell.RunCommand(kCmdDebug));  // grayed without a game
     EXPECT_FALSE(shell.OpenDebugConsole());
     EXPECT_FALSE(window.Shown());
     ASSERT_TRUE(shell.OpenGameFile(game));
@@ -227,7 +236,7 @@ TEST(DebugConsole, ShellWindowPausesStepsAndResumes) {
     uint32_t frames = shell.driver.stats.framesRun;
     ASSERT_GT(frames, 0u);
 
-    ASSERT_TRUE(shell.OpenDebugConsole());
+    ASSERT_TRUE(shell.RunCommand(kCmdDebug));
     EXPECT_TRUE(window.Shown());
     EXPECT_TRUE(window.TakeOutputChanged());  // the banner
     EXPECT_FALSE(window.TakeOutputChanged());
@@ -255,6 +264,10 @@ TEST(DebugConsole, ShellWindowPausesStepsAndResumes) {
     EXPECT_FALSE(window.Shown());
     EXPECT_EQ(shell.console.machine.RunState, 1u);
     EXPECT_TRUE(window.Output().ends_with(">MMC5 VideoMode:02\r\nexit\r\nbye.\r\n")) << window.Output();
+    // A view that draws the text itself gets LF line ends and tab stops.
+    EXPECT_TRUE(window.PlainOutput().ends_with(">MMC5 VideoMode:02\nexit\nbye.\n"));
+    EXPECT_EQ(window.PlainOutput().find('\r'), std::string::npos);
+
 }
 
 // A mapper-254 program that writes $12 to $8000 once, then loops; the

@@ -2,6 +2,7 @@
 // under a virtual display for some frames and read the window's pixels back.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -104,6 +105,39 @@ TEST_F(DesktopProgram, KeysReachThePad) {
     EXPECT_GT((backdrop >> 16) & 0xFF, backdrop & 0xFF) << std::hex << backdrop;
 }
 
+// A key pressed and released between two frames (a quick tap) still reaches
+// the pad: the program turns green once it has seen any button.
+TEST_F(DesktopProgram, QuickKeyTapReachesThePad) {
+    WriteIni("[Speed]\nFullSpeed=0\nExecSpeed=100\nOccupation=3\n");
+    std::string shot = folder + "/tap.png";
+    ASSERT_EQ(Script("program --scale 1 --window-shot '" + shot + "' '" + test::BuildRom("tap_latch.nes") +
+                     "' & pid=$!\n"
+                     "id=$(window 'Korvanta Ver5.1') || { kill -9 $pid; exit 3; }\n"
+                     "sleep 0.3; xdotool windowfocus --sync $id; xdotool key --delay 0 x; sleep 0.5; kill -TERM $pid\n"
+                     "wait $pid"),
+              0);
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    ASSERT_TRUE(Shot(shot, width, height, pixels));
+    uint32_t backdrop = pixels[100 * width + 100];
+    // Colour $1A (green) once the tap was seen; $12 (blue) would mean it was lost.
+    EXPECT_GT((backdrop >> 8) & 0xFF, backdrop & 0xFF) << std::hex << backdrop;
+}
+
+// With no settings file yet, games run at their own speed: 180 frames take
+// about three seconds of wall time, and the file written at exit keeps it.
+TEST_F(DesktopProgram, FirstStartRunsGamesInRealTime) {
+    auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(Script("program --scale 1 --quit-after-frames 180"), 0);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double rate = 180 / seconds;  // frames over wall time, the start-up included
+    EXPECT_GT(rate, 45.0) << seconds << " s";
+    EXPECT_LT(rate, 64.0) << seconds << " s";
+    auto written = test::ReadFileBytes(folder + "/korvanta.ini");
+    std::string text(written.begin(), written.end());
+    EXPECT_NE(text.find("FullSpeed=0"), std::string::npos) << text;
+}
+
 // A movie recorded in the window while A is held replays the held key with
 // no key pressed.
 TEST_F(DesktopProgram, MovieRecordedFromKeysReplaysThem) {
@@ -163,6 +197,38 @@ TEST_F(DesktopProgram, BadStartsShowAMessageAndDoNotCrash) {
                   0)
             << c.what;
     }
+}
+
+// The sound dialog opened from the menu with its access keys (Alt+S, O):
+// the six channel boxes cleared by mouse silence the output, and the reverb
+// box cleared reaches the settings file at exit. OK reopens the device, so
+// the sound file then holds only what followed the dialog.
+TEST_F(DesktopProgram, SoundDialogThroughTheMenu) {
+    WriteIni("[Speed]\nFullSpeed=0\nExecSpeed=100\nOccupation=3\n");
+    std::string audio = folder + "/sound.raw";
+    std::string run = "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + audio + "' '" + KORVANTA_SDL_PROGRAM + "' --ini '" +
+                      folder + "/korvanta.ini' --scale 2 '" + test::BuildRom("sound_test.nes") + "' & pid=$!\n" +
+                      "id=$(window 'Korvanta Ver5.1') || { kill -9 $pid; exit 3; }\n";
+    // Without the dialog the program sounds within three seconds.
+    ASSERT_EQ(Script(run + "sleep 3; kill -TERM $pid; wait $pid"), 0);
+    auto control = test::ReadFileBytes(audio);
+    EXPECT_GT(std::set<uint8_t>(control.begin(), control.end()).size(), 4u) << "the program is silent anyway";
+
+    // Client positions of the dialog's boxes at scale 2 (the window is
+    // 512 pixels wide; the dialog sits in its middle).
+    const char* clicks = "63 171  186 171  315 171  63 194  186 194  315 194  63 263  99 336";
+    ASSERT_EQ(Script(run +
+                     "sleep 0.5; xdotool windowfocus --sync $id; xdotool key alt+s; sleep 0.3; xdotool type o; sleep 0.5\n"
+                     "set -- " + std::string(clicks) + "\n"
+                     "while [ $# -gt 1 ]; do xdotool mousemove --window $id $1 $2 click 1; sleep 0.2; shift 2; done\n"
+                     "sleep 3; kill -TERM $pid; wait $pid"),
+              0);
+    std::ifstream in(folder + "/korvanta.ini");
+    std::string ini((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(ini.find("NoReverb=0"), std::string::npos) << ini;
+    auto samples = test::ReadFileBytes(audio);
+    ASSERT_GT(samples.size(), 44100u);
+    EXPECT_EQ(std::set<uint8_t>(samples.begin(), samples.end()).size(), 1u) << "the cleared channels still sound";
 }
 
 }  // namespace

@@ -4,13 +4,19 @@
 
 #include "app/shell.h"
 #include "save_fixture.h"
+#include "input/ext_devices.h"
+#include "input/vs_settings.h"
+#include "ui/about_dialog.h"
 #include "ui/create_nes_dialog.h"
 #include "ui/file_filter.h"
+#include "ui/keys_dialog.h"
+#include "ui/language_dialog.h"
 #include "ui/movie_dialog.h"
 #include "ui/property_dialog.h"
 #include "ui/save_settings_dialog.h"
 #include "ui/sound_dialog.h"
 #include "ui/speed_dialog.h"
+#include "ui/vs_dialog.h"
 
 namespace korvanta::test {
 namespace {
@@ -253,6 +259,106 @@ TEST(ShellCommands, MenuCommandsFollowTheStates) {
     EXPECT_EQ(shell.console.game.path, f.dir.File("copy.kor"));
     EXPECT_TRUE(shell.SaveScreen(f.dir.File("shot.bmp")));
     EXPECT_EQ(fs::file_size(f.dir.File("shot.bmp")), 57526u);
+}
+
+}  // namespace
+}  // namespace korvanta::test
+
+namespace korvanta::test {
+namespace {
+
+TEST(KeysDialog, CaptureTakesKeysInOrderAndNothingElse) {
+    KeyConfig config;
+    KeysDialog dialog(config, 0);
+    EXPECT_FALSE(dialog.KeyPressed('Q'));  // no capture: the press is not taken
+    dialog.StartCapture(KeyCapture::Set1);
+    EXPECT_EQ(dialog.KeyText(KeyCapture::Set1, 0), "");
+    EXPECT_EQ(dialog.CaptureRow(KeyCapture::Set1), 0);
+    const int32_t pressed[] = {'W', 'S', 'A', 'D', 13, 9, 'K', 'J'};
+    for (int32_t key : pressed) EXPECT_TRUE(dialog.KeyPressed(key));
+    EXPECT_EQ(dialog.Capturing(), KeyCapture::None);
+    const std::array<int32_t, kPadButtons> expected{'K', 'J', 9, 13, 'W', 'S', 'A', 'D'};  // A, B, Select, Start, ...
+    EXPECT_EQ(dialog.draft.keys[0], expected);
+    EXPECT_EQ(dialog.KeyText(KeyCapture::Set1, 4), "RETURN");
+    EXPECT_EQ(config.keys[0][kPadA], 88);  // the configuration waits for OK
+
+    dialog.StartCapture(KeyCapture::Shortcuts);
+    for (int32_t key : {19, 81, 69, 84, 89, 80}) dialog.KeyPressed(key);
+    EXPECT_EQ(dialog.draft.shortcuts[kShortcutPause], 19);
+    EXPECT_EQ(dialog.draft.shortcuts[kShortcutReset], 'P');
+}
+
+TEST(KeysDialog, JoystickListsShowSingleBitsAndKeepMasksWithoutAChoice) {
+    KeyConfig config;
+    config.joyButtons[0] = {4, 6, 0x8000, 0x10000};
+    KeysDialog dialog(config, 0);
+    EXPECT_EQ(dialog.JoystickPosition(0, 0), 2);
+    EXPECT_EQ(dialog.JoystickPosition(0, 1), -1);  // two bits: nothing selected
+    EXPECT_EQ(dialog.JoystickPosition(0, 2), 15);
+    EXPECT_EQ(dialog.JoystickPosition(0, 3), -1);
+    dialog.SetJoystickPosition(0, 1, -1);
+    EXPECT_EQ(dialog.draft.joyButtons[0][1], 6);
+    dialog.SetJoystickPosition(0, 1, 0);
+    EXPECT_EQ(dialog.draft.joyButtons[0][1], 1);
+    EXPECT_EQ(KeysDialog::JoystickButtonNames()[15], "Button16");
+    EXPECT_EQ(KeysDialog::KeySetNames(), (std::vector<std::string>{"NONE", "Keyboard1", "Keyboard2"}));
+    EXPECT_EQ(KeysDialog::ExtDeviceNames().size(), 11u);
+}
+
+TEST(KeysDialog, DetailLeavesTheDeviceListAndOkRebuildsIt) {
+    ShellFixture f;
+    Shell& shell = *f.shell;
+    ASSERT_TRUE(shell.OpenGameFile(f.game));
+    int devices = shell.console.devices.Count();
+    KeysDialog dialog(shell.settings.keys, 0);
+    dialog.extSelection = kExtExternalPads;
+    for (int i = 0; i < 12; ++i) dialog.Detail(shell.input);
+    EXPECT_EQ(shell.console.devices.Count(), devices);
+    EXPECT_FALSE(f.host.exitCode.has_value());
+    dialog.draft.keys[1][kPadA] = 'M';
+    dialog.Ok(shell.settings.keys, shell.input);
+    EXPECT_EQ(shell.settings.keys.keys[1][kPadA], 'M');
+    EXPECT_EQ(shell.console.machine.extDeviceSelection, kExtExternalPads);
+    EXPECT_EQ(shell.console.devices.Count(), devices + 2);
+}
+
+TEST(SmallDialogs, AboutScrollsAndLanguageChoosesAnEntryWithMenus) {
+    AboutDialog about({"Official KPL Authors:", "someone Velka1"});
+    ASSERT_FALSE(about.Lines().empty());
+    EXPECT_EQ(about.Lines()[0], "Korvanta Ver5.1");
+    EXPECT_NE(std::find(about.Lines().begin(), about.Lines().end(), "someone Velka1"), about.Lines().end());
+    about.Tick(100);
+    EXPECT_EQ(about.Offset(), 99);  // starts just below the area
+    int lines = static_cast<int>(about.Lines().size());
+    // Once the last line is 17 pixels above the top, the text starts again.
+    int ticks = 100 + AboutDialog::kLineHeight * (lines + 1);
+    for (int i = 0; i < ticks; ++i) about.Tick(100);
+    EXPECT_EQ(about.Offset() + AboutDialog::kLineHeight * lines, -18);
+    about.Tick(100);
+    EXPECT_EQ(about.Offset(), 99);
+
+    HeadlessHost host;
+    LanguageSettings settings;
+    settings.language = kLanguageJapanese;
+    auto entries = LanguageDialog::ProgramLanguages();
+    entries.push_back({0, "Broken (Plug-In)", "broken.kpl", false});
+    LanguageDialog dialog(entries, settings);
+    EXPECT_EQ(dialog.selected, 1);
+    dialog.selected = 2;
+    EXPECT_FALSE(dialog.Ok(host, settings));
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, "This Windows doesn't support selected language.");
+    dialog.selected = 0;
+    EXPECT_TRUE(dialog.Ok(host, settings));
+    EXPECT_EQ(settings.language, kLanguageEnglish);
+}
+
+TEST(SmallDialogs, VsBoxesAndPaletteNames) {
+    VsDialog dialog({3, 0});
+    dialog.SetBox(5, true);
+    EXPECT_TRUE(dialog.Box(5));
+    EXPECT_EQ(VsDipByteFromBoxes(dialog.choice.boxes), 8);  // box 6 is bit 3
+    EXPECT_EQ(VsDialog::PaletteNames()[7], "VS Super Mario Bros");
 }
 
 }  // namespace

@@ -147,6 +147,7 @@ bool Shell::RunCommand(int command) {
         case kCmdRun: m.RunState = 1; return true;
         case kCmdStop: m.RunState = 0; return true;
         case kCmdMovieStop: modal([&] { movie->Stop(); }); return true;
+        case kCmdDebug: return OpenDebugConsole();
         default: return false;
     }
 }

@@ -43,7 +43,7 @@ public:
     MenuState MenuStateNow() const;
     // Runs a menu command that needs neither a dialog nor a file choice
     // (load, save, disk sides, resets, run, stop, slots, board items, movie
-    // stop, recent files). False when the command is not allowed now or is
+    // stop, recent files, Debug: the window then shows debugDialog). False when the command is not allowed now or is
     // one the window carries out itself.
     bool RunCommand(int command);
     // Save As: the KOR image with state for the current slot; on success
@@ -62,12 +62,12 @@ public:
     // Alt+0 to Alt+9 choose the snapshot slot.
     void AltDigit(int digit);
 
-    // The menu's Debug command: pauses the game and opens the debug console;
-    // false without a game (the item is grayed then). The views (the Windows
-    // dialog, the Linux window) show `debugDialog` while it is Shown(): its
-    // Run() runs the typed line ("s" steps at once; "go" and "exit" let the
-    // following ticks run frames again), its Output() is the text to show.
-    // Everything runs on the thread that ticks.
+    // The menu's Debug command (40002): pauses the game and opens the debug
+    // console; false without a game (the item is grayed then). The views
+    // (the Windows dialog, the Linux window) show `debugDialog` while it is
+    // Shown(): its Run() runs the typed line ("s" steps at once; "go" and
+    // "exit" let the following ticks run frames again), its Output() is the
+    // text to show. Everything runs on the thread that ticks.
     bool OpenDebugConsole();
     // Hosts route Host::DebugConsolePrint (boards' debug lines) here.
     void DebugConsolePrint(std::string_view text) { debugConsole.Print(text); }

@@ -39,9 +39,8 @@ intptr_t Mapper::Message(uint32_t code, intptr_t argument) {
         // The caller zeroed the buffer, so the list ends right after the item.
         const char* item = GetString(kStrVsUnisystemItem);
         std::snprintf(reinterpret_cast<char*>(argument), kMenuBufferSize - 1, "%s", item ? item : "");
-    } else if (code == kMessageMenuCommand && argument == 0) {
-        // Item 0 is the VS Unisystem settings dialog; it has nothing to show
-        // until the settings dialogs exist, and the DIP switches stay as set.
+    } else if (code == kMessageMenuCommand && argument == 0 && console_.boardLinks.display) {
+        vsSettings.ShowVsDialog(console_.host, *console_.boardLinks.display, vsDipSwitches);
     }
     return 0;
 }
@@ -118,6 +117,7 @@ void Mapper::StoreChr1k(int window, uint32_t page) {
     uint32_t p = ReduceChr(page);
     console_.ppu.chrWindow[window & 7] = machine_.chrPages[p];
     console_.ppu.decodedChrWindow[window & 7] = machine_.decodedChrPages[p];
+    console_.ppu.spriteZeroProbeStale = true;
 }
 
 void Mapper::StoreChr8k(uint32_t bank) {
@@ -148,6 +148,7 @@ void Mapper::SetChr8k(uint32_t bank) {
 void Mapper::PointChr(int window, uint8_t* raw, uint8_t* decoded) {
     console_.ppu.chrWindow[window & 7] = raw;
     console_.ppu.decodedChrWindow[window & 7] = decoded;
+    console_.ppu.spriteZeroProbeStale = true;
 }
 
 void Mapper::SetMirroring(int mode) {

@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "input/vs_settings.h"
 #include "media/state.h"
 #include "mappers/old_format_image.h"
 
@@ -127,6 +128,9 @@ public:
     uint8_t suspectCheckDone = 0;
     uint8_t watchesControllerPorts = 0;
     uint8_t vsDipSwitches = 0;
+    // The cabinet's palette and the dialog that changes it and the DIP
+    // switches (menu item "&VS Unisystem").
+    VsSettings vsSettings;
 
 protected:
     // The board's saved fields (chunk 22); copied so destinations stay valid.

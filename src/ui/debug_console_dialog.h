@@ -35,6 +35,9 @@ public:
     // The output as the edit control shows it (CR LF line ends; a view that
     // draws text itself skips the CRs).
     const std::string& Output() const { return console_.Output(); }
+    // The output for a view that draws text itself: LF line ends and tabs
+    // expanded to stops every 8 columns, as the edit control shows them.
+    const std::string& PlainOutput();
     // True once after each change of the output: the view then sets its
     // text and scrolls to the end.
     bool TakeOutputChanged();
@@ -49,6 +52,8 @@ public:
 private:
     DebugConsole& console_;
     uint64_t shownRevision_ = 0;
+    std::string plain_;
+    uint64_t plainRevision_ = UINT64_MAX;
 };
 
 }  // namespace korvanta

@@ -2,12 +2,20 @@
 
 #include <algorithm>
 
+#include "ui/about_dialog.h"
+#include "ui/barcode_dialog.h"
 #include "ui/create_nes_dialog.h"
+#include "ui/debug_console_dialog.h"
+#include "ui/karaoke_dialog.h"
+#include "ui/keys_dialog.h"
+#include "ui/language_dialog.h"
 #include "ui/movie_dialog.h"
 #include "ui/property_dialog.h"
 #include "ui/save_settings_dialog.h"
 #include "ui/sound_dialog.h"
 #include "ui/speed_dialog.h"
+#include "ui/tablet_dialog.h"
+#include "ui/vs_dialog.h"
 
 namespace korvanta {
 namespace {
@@ -102,6 +110,68 @@ constexpr DialogText kTexts[] = {
     {kDlgCreateNes, kCreateButton, {"Create", "作成", "建立"}},
     {kDlgCreateNes, kCreateClose, {"Close", "閉じる", "關閉"}},
     {kDlgCreateNes, kCreateUpdate, {"Update", "更新", "更新"}},
+
+    {kDlgKeys, kTextTitle, {"Keys", "キー設定", "按鍵設定"}},
+    {kDlgKeys, 1069, {"Up", "上", "上"}},
+    {kDlgKeys, 1070, {"Down", "下", "下"}},
+    {kDlgKeys, 1071, {"Left", "左", "左"}},
+    {kDlgKeys, 1072, {"Right", "右", "右"}},
+    {kDlgKeys, 1073, {"Start", "スタート", "Start"}},
+    {kDlgKeys, 1074, {"Select", "セレクト", "Select"}},
+    {kDlgKeys, 1075, {"A", "A", "A"}},
+    {kDlgKeys, 1076, {"B", "B", "B"}},
+    {kDlgKeys, 1078, {"Autoshot", "連射", "連發"}},
+    {kDlgKeys, kKeysSet1Capture, {"Set keys", "キー設定開始", "開始設定"}},
+    {kDlgKeys, 1100, {"Key set 1", "キーセット1", "按鍵組1"}},
+    {kDlgKeys, 1101, {"Key set 2", "キーセット2", "按鍵組2"}},
+    {kDlgKeys, 1102, {"Joystick 1", "ジョイスティック1", "搖桿1"}},
+    {kDlgKeys, 1103, {"Joystick 2", "ジョイスティック2", "搖桿2"}},
+    {kDlgKeys, 1104, {"Pad %d", "パッド%d", "手把%d"}},
+    {kDlgKeys, 1158, {"PAUSE", "ポーズ", "暫停"}},
+    {kDlgKeys, 1159, {"SAVE", "セーブ", "存檔"}},
+    {kDlgKeys, 1160, {"UNDO", "ロード", "讀檔"}},
+    {kDlgKeys, 1161, {"DISK SIDE", "ディスク面", "磁碟面"}},
+    {kDlgKeys, 1162, {"DISK EJECT", "ディスク取出", "退出磁碟"}},
+    {kDlgKeys, 1214, {"RESET", "リセット", "重置"}},
+    {kDlgKeys, kKeysCalibrate, {"Calibrate centre", "中心調整", "校正中心"}},
+    {kDlgKeys, kKeysDetail, {"Detail", "詳細", "詳細"}},
+    {kDlgKeys, kKeysSpeedNote,
+     {"The maximum speed makes some games unstable; use the low speed for them.",
+      "最高速では不安定になるゲームがあります。その場合は低速を使ってください。",
+      "最高速度會使部分遊戲不穩定，此時請使用低速。"}},
+
+    {kDlgLanguage, kTextTitle, {"Language", "言語", "語言"}},
+    {kDlgAbout, kTextTitle, {"Version information", "バージョン情報", "版本資訊"}},
+
+    {kDlgBarcode, kTextTitle, {"Barcode", "バーコード", "條碼"}},
+    {kDlgBarcode, kBarcodeText, {"Number", "番号", "號碼"}},
+    {kDlgBarcode, kBarcodeNote,
+     {"Leave out the last digit and the check digit is computed.", "最後の桁を省くとチェックディジットを計算します。",
+      "省略最後一位時會自動計算檢查碼。"}},
+
+    {kDlgKaraoke, kTextTitle, {"Karaoke Studio", "カラオケスタジオ", "卡拉OK工作室"}},
+    {kDlgKaraoke, kKaraokePack, {"Expansion pack", "拡張パック", "擴充包"}},
+    {kDlgKaraoke, kKaraokeComputer, {"The computer sings", "コンピュータが歌う", "電腦演唱"}},
+    {kDlgKaraoke, kKaraokePlayer, {"Sing into the microphone", "マイクで歌う", "用麥克風演唱"}},
+
+    {kDlgTablet, kTextTitle, {"Oekakids tablet", "おえかきッズ タブレット", "繪圖板"}},
+    {kDlgTablet, kTabletFaithful, {"Faithful mode", "忠実モード", "忠實模式"}},
+    {kDlgTablet, kTabletEasy, {"Easy mode", "簡単モード", "簡易模式"}},
+    {kDlgTablet, kTabletNote,
+     {"Faithful: the left button touches, the right button presses the pen button.\n"
+      "Easy: in the drawing area the pen always touches; in the command area the left button touches; "
+      "either button presses the pen button.",
+      "忠実: 左ボタンでタッチ、右ボタンでペンボタン。\n簡単: 描画領域では常にタッチ、コマンド領域では左ボタンでタッチ、"
+      "どちらのボタンでもペンボタン。",
+      "忠實: 左鍵觸碰, 右鍵按筆鍵。\n簡易: 繪圖區內筆總是觸碰, 指令區內左鍵觸碰, 任一鍵按筆鍵。"}},
+
+    {kDlgVs, kTextTitle, {"VS Unisystem", "VSユニシステム", "VS Unisystem"}},
+    {kDlgVs, kVsPalette, {"Palette", "パレット", "調色盤"}},
+    {kDlgVs, kVsBox1, {"DIP switches", "DIPスイッチ", "DIP 開關"}},
+    {kDlgVs, kVsSampleOn, {"ON", "ON", "ON"}},
+    {kDlgVs, kVsSampleOff, {"OFF", "OFF", "OFF"}},
+    {kDlgDebug, kTextTitle, {"Debug Console", "デバッグコンソール", "除錯主控台"}},
+    {kDlgDebug, DebugConsoleDialog::kRunButton, {"Run", "実行", "執行"}},
 };
 
 }  // namespace

@@ -18,13 +18,17 @@ enum DialogId : int {
     kDlgSound = 109,
     kDlgSpeed = 111,
     kDlgLanguage = 115,
+    kDlgKeys = 119,
     kDlgAbout = 116,
     kDlgSaveSettings = 134,
     kDlgCreateNes = 139,
     kDlgBarcode = 145,
+    kDlgKaraoke = 146,
+    kDlgTablet = 148,
     kDlgVs = 156,
     kDlgProperty = 150,
     kDlgMovie = 157,
+    kDlgDebug = 152,
 };
 
 enum CommonText : int {

@@ -44,7 +44,8 @@ const char* CliUsage() {
            "                        --four-screen; --overwrite replaces an existing OUT.nes\n"
            "      --debug           after the frames, run debug console commands read from\n"
            "                        standard input, one per line (help: the command \"help\")\n"
-           "  -h, --help            this text\n";
+           "  -h, --help            this text\n"
+           "      --version         the program's name and version\n";
 }
 
 std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, std::string& error) {
@@ -124,6 +125,7 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
     const std::map<std::string, bool*> flags = {
         {"--hash", &options.hash},           {"--hash-every", &options.hashEvery}, {"--nametables", &options.nameTables},
         {"--bench", &options.bench},         {"--help", &options.help},
+        {"--version", &options.version},
         {"--record-from-state", &options.recordFromState},
         {"--vertical", &options.create.verticalMirroring},
         {"--battery", &options.create.batteryBackup},
@@ -196,7 +198,7 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
         }
         options.game = create.outputPath;
     }
-    if (options.game.empty() && !options.help) {
+    if (options.game.empty() && !options.help && !options.version) {
         error = "no game named";
         return std::nullopt;
     }

@@ -3,12 +3,21 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "app/shell.h"
 #include "platform/sdl/sdl_ui.h"
 #include "text/strings.h"
+#include "platform/sdl/sdl_host.h"
+#include "ui/about_dialog.h"
+#include "ui/barcode_dialog.h"
 #include "ui/create_nes_dialog.h"
+#include "ui/karaoke_dialog.h"
+#include "ui/keys_dialog.h"
+#include "ui/language_dialog.h"
+#include "ui/tablet_dialog.h"
+#include "ui/vs_dialog.h"
 #include "ui/dialog_texts.h"
 #include "ui/movie_dialog.h"
 #include "ui/property_dialog.h"
@@ -46,6 +55,8 @@ bool BeginDialog(const Texts& t, float width) {
     bool open = true;
     ImGui::Begin(t(kTextTitle).c_str(), &open,
                  ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoResize);
+    // Fields take the left part, their labels the right.
+    ImGui::PushItemWidth(ImGui::GetContentRegionAvail().x * 0.55f);
     return open;
 }
 
@@ -58,6 +69,11 @@ Ending OkCancel(const Texts& t) {
     ImGui::SameLine();
     if (ImGui::Button(t.Common(kTextCancel).c_str(), ImVec2(90, 0))) return Ending::Cancel;
     return Ending::None;
+}
+
+void EndDialog() {
+    ImGui::PopItemWidth();
+    ImGui::End();
 }
 
 bool Check(const std::string& label, bool& value) { return ImGui::Checkbox(label.c_str(), &value); }
@@ -101,7 +117,7 @@ void SoundPanel(SdlUi& ui, Shell& shell) {
         ImGui::EndDisabled();
         ImGui::SliderInt(t(kSoundBufferSize).c_str(), &model.bufferSize, 1, SoundSettings::kMaxBufferSize);
         Ending end = OkCancel(t);
-        ImGui::End();
+        EndDialog();
         if (end == Ending::Ok) model.Ok(shell.host);
         if (end == Ending::Cancel || !open) model.Cancel();
         return end == Ending::None && open;
@@ -126,7 +142,7 @@ void SpeedPanel(SdlUi& ui, Shell& shell) {
         for (const auto& [control, value] : model.Statistics(shell.driver.stats))
             ReadOnly(t(control), value);
         Ending end = OkCancel(t);
-        ImGui::End();
+        EndDialog();
         if (end == Ending::Ok) model.Ok(shell.driver, shell.settings.speed);
         return end == Ending::None && open;
     });
@@ -141,7 +157,7 @@ void PropertyPanel(SdlUi& ui, Shell& shell) {
         Check(t(kPropertyPerDot), model.perDotBankSwitching);
         Check(t(kPropertyUndocumented), model.allowUndocumentedOpcodes);
         Ending end = OkCancel(t);
-        ImGui::End();
+        EndDialog();
         if (end == Ending::Ok) model.Ok(shell.console.machine);
         return end == Ending::None && open;
     });
@@ -203,7 +219,7 @@ void SaveSettingsPanel(SdlUi& ui, Shell& shell) {
             ImGui::EndTabBar();
         }
         Ending end = OkCancel(t);
-        ImGui::End();
+        EndDialog();
         if (end == Ending::Ok) model.Ok(shell.settings.save);
         return end == Ending::None && open;
     });
@@ -239,7 +255,7 @@ void MoviePanel(SdlUi& ui, Shell& shell, bool record) {
         ReadOnly(t(kMovieCreator), model.creator);
         ReadOnly(t(kMovieCount), model.CountText());
         Ending end = OkCancel(t);
-        ImGui::End();
+        EndDialog();
         if (end == Ending::Ok) model.Ok();
         return end == Ending::None && open;
     });
@@ -280,13 +296,298 @@ void CreateNesPanel(SdlUi& ui, Shell& shell) {
         if (ImGui::Button(t(kCreateClose).c_str(), ImVec2(90, 0))) close = true;
         ImGui::SameLine();
         if (ImGui::Button(t(kCreateUpdate).c_str(), ImVec2(90, 0))) model.Refresh();
-        ImGui::End();
+        EndDialog();
         return !close;
     });
     ui.dropHandler = nullptr;
 }
 
+// A list of texts with its position; -1 selects nothing.
+void ListChoice(const std::string& label, const std::vector<std::string>& items, int& position) {
+    const char* shown = position >= 0 && position < static_cast<int>(items.size()) ? items[position].c_str() : "";
+    if (!ImGui::BeginCombo(label.c_str(), shown)) return;
+    for (size_t i = 0; i < items.size(); ++i)
+        if (ImGui::Selectable(items[i].c_str(), position == static_cast<int>(i))) position = static_cast<int>(i);
+    ImGui::EndCombo();
+}
+
+// A key set's or the shortcuts' rows: name, the capture arrow, and for a
+// key set the autoshot boxes of Start, Select, A and B.
+void KeyRows(KeysDialog& model, const Texts& t, KeyCapture target, int firstLabel, int rows,
+             std::array<bool, kPadButtons>* autoshot) {
+    for (int row = 0; row < rows; ++row) {
+        int labelId = target == KeyCapture::Shortcuts && row == 5 ? 1214 : firstLabel + row;
+        ImGui::Text("%-3s %-12s %s", model.CaptureRow(target) == row ? "->" : "", t.Plain(labelId).c_str(),
+                    model.KeyText(target, row).c_str());
+        int button = KeysDialog::kCaptureOrder[row];
+        if (autoshot && (button == kPadStart || button == kPadSelect || button == kPadA || button == kPadB)) {
+            ImGui::SameLine(260);
+            std::string id = t.Plain(1078) + "###auto" + std::to_string(static_cast<int>(target)) + "_" + std::to_string(row);
+            bool on = (*autoshot)[button];
+            if (ImGui::Checkbox(id.c_str(), &on)) (*autoshot)[button] = on;
+        }
+    }
+}
+
+// The joystick tab's rows: Start, Select, A, B, and where each sits in
+// the masks (kept as A, B, Select, Start).
+constexpr int kJoystickRowButtons[] = {kPadStart, kPadSelect, kPadA, kPadB};
+constexpr int kJoystickRowMasks[] = {3, 2, 0, 1};
+
+void KeysPanel(SdlUi& ui, Shell& shell) {
+    KeysDialog model(shell.settings.keys, shell.console.machine.extDeviceSelection);
+    Texts t(kDlgKeys, ui.Language());
+    ui.keyCapture = [&model](int key) { return model.KeyPressed(key); };
+    ui.RunModal([&] {
+        bool open = BeginDialog(t, 500);
+        KeyConfig& d = model.draft;
+        if (ImGui::BeginTabBar("###1217")) {
+            for (int tab = 0; tab < kKeysTabCount; ++tab) {
+                const char* title = GetString(kKeysTabTitles + tab);
+                std::string label = std::string(title ? title : "") + "###ktab" + std::to_string(tab);
+                if (!ImGui::BeginTabItem(label.c_str())) continue;
+                model.tab = tab;
+                bool capturing = model.Capturing() != KeyCapture::None;
+                switch (tab) {
+                    case 0:
+                        for (int set = 0; set < 2; ++set) {
+                            ImGui::TextUnformatted(t.Plain(1100 + set).c_str());
+                            KeyCapture target = set == 0 ? KeyCapture::Set1 : KeyCapture::Set2;
+                            KeyRows(model, t, target, 1069, kPadButtons, &d.autoshot[set]);
+                            ImGui::BeginDisabled(capturing);
+                            if (ImGui::Button(t(set == 0 ? kKeysSet1Capture : kKeysSet2Capture).c_str()))
+                                model.StartCapture(target);
+                            ImGui::EndDisabled();
+                        }
+                        break;
+                    case 1: {
+                        auto names = KeysDialog::JoystickButtonNames();
+                        for (int joy = 0; joy < 2; ++joy) {
+                            ImGui::TextUnformatted(t.Plain(1102 + joy).c_str());
+                            for (int i = 0; i < 4; ++i) {
+                                int position = model.JoystickPosition(joy, kJoystickRowMasks[i]);
+                                std::string label = t.Plain(1073 + i) + "###joy" + std::to_string(joy) + std::to_string(i);
+                                ImGui::SetNextItemWidth(140);
+                                ListChoice(label, names, position);
+                                model.SetJoystickPosition(joy, kJoystickRowMasks[i], position);
+                                ImGui::SameLine(260);
+                                bool on = d.autoshot[2 + joy][kJoystickRowButtons[i]];
+                                std::string box = t.Plain(1078) + "###jauto" + std::to_string(joy) + std::to_string(i);
+                                if (ImGui::Checkbox(box.c_str(), &on)) d.autoshot[2 + joy][kJoystickRowButtons[i]] = on;
+                            }
+                        }
+                        if (ImGui::Button(t(kKeysCalibrate).c_str())) shell.input.CalibrateJoysticks();
+                        break;
+                    }
+                    case 2:
+                        KeyRows(model, t, KeyCapture::Shortcuts, 1158, kShortcutCount, nullptr);
+                        ImGui::BeginDisabled(capturing);
+                        if (ImGui::Button(t(kKeysShortcutCapture).c_str())) model.StartCapture(KeyCapture::Shortcuts);
+                        ImGui::EndDisabled();
+                        break;
+                    case 3: {
+                        auto sets = KeysDialog::KeySetNames();
+                        auto joys = KeysDialog::JoystickNames();
+                        char label[64];
+                        for (int pad = 0; pad < 4; ++pad) {
+                            std::snprintf(label, sizeof label, t.Plain(1104).c_str(), pad + 1);
+                            ImGui::TextUnformatted(label);
+                            int key = d.padKey[pad] + 1, joy = d.padJoy[pad] + 1;
+                            ImGui::SetNextItemWidth(140);
+                            ListChoice("###padkey" + std::to_string(pad), sets, key);
+                            ImGui::SameLine();
+                            ImGui::SetNextItemWidth(140);
+                            ListChoice("###padjoy" + std::to_string(pad), joys, joy);
+                            d.padKey[pad] = key - 1;
+                            d.padJoy[pad] = joy - 1;
+                        }
+                        break;
+                    }
+                    case 4: {
+                        auto names = KeysDialog::ExtDeviceNames();
+                        if (ImGui::BeginListBox("###1197", ImVec2(-1, 200))) {
+                            for (size_t i = 0; i < names.size(); ++i)
+                                if (ImGui::Selectable(names[i].c_str(), model.extSelection == static_cast<int>(i)))
+                                    model.extSelection = static_cast<int>(i);
+                            ImGui::EndListBox();
+                        }
+                        ImGui::TextWrapped("%s", KeysDialog::ExtDeviceNote(model.extSelection).c_str());
+                        if (ImGui::Button(t(kKeysDetail).c_str())) ui.Defer([&] { model.Detail(shell.input); });
+                        break;
+                    }
+                    default: {
+                        int speed = d.autoshotSpeed - 1;
+                        ListChoice("###1210", KeysDialog::SpeedNames(), speed);
+                        d.autoshotSpeed = speed + 1;
+                        ImGui::TextWrapped("%s", t.Plain(kKeysSpeedNote).c_str());
+                        break;
+                    }
+                }
+                ImGui::EndTabItem();
+            }
+            ImGui::EndTabBar();
+        }
+        Ending end = model.Capturing() != KeyCapture::None ? Ending::None : OkCancel(t);
+        EndDialog();
+        if (end == Ending::Ok) model.Ok(shell.settings.keys, shell.input);
+        return end == Ending::None && open;
+    });
+    ui.keyCapture = nullptr;
+}
+
+void LanguagePanel(SdlUi& ui, Shell& shell) {
+    LanguageDialog model(LanguageDialog::ProgramLanguages(), shell.settings.language);
+    Texts t(kDlgLanguage, ui.Language());
+    ui.RunModal([&] {
+        bool open = BeginDialog(t, 360);
+        bool accept = false;
+        if (ImGui::BeginListBox("###1067", ImVec2(-1, 120))) {
+            for (size_t i = 0; i < model.entries.size(); ++i) {
+                if (ImGui::Selectable(model.entries[i].name.c_str(), model.selected == static_cast<int>(i),
+                                      ImGuiSelectableFlags_AllowDoubleClick)) {
+                    model.selected = static_cast<int>(i);
+                    if (ImGui::IsMouseDoubleClicked(0)) accept = true;
+                }
+            }
+            ImGui::EndListBox();
+        }
+        Ending end = OkCancel(t);
+        EndDialog();
+        if ((end == Ending::Ok || accept) && model.Ok(shell.host, shell.settings.language)) return false;
+        return end != Ending::Cancel && open;
+    });
+    // Whatever the answer, the menu and the title follow the setting.
+    int language = shell.settings.language.language;
+    ui.SetLanguage(language == kLanguageJapanese ? kLanguageJapanese : kLanguageEnglish);
+    shell.host.SetWindowTitle(AboutDialog::Name());
+}
+
+void AboutPanel(SdlUi& ui) {
+    AboutDialog model({});  // this program loads no language plug-ins
+    Texts t(kDlgAbout, ui.Language());
+    uint32_t nextTick = SDL_GetTicks();
+    ui.RunModal([&] {
+        bool open = BeginDialog(t, 340);
+        ImGui::TextUnformatted(AboutDialog::Name().c_str());
+        constexpr float kHeight = 160;
+        ImGui::BeginChild("###1306", ImVec2(-1, kHeight), true, ImGuiWindowFlags_NoScrollbar);
+        for (; static_cast<int32_t>(SDL_GetTicks() - nextTick) >= 0; nextTick += AboutDialog::kTickMs)
+            model.Tick(static_cast<int>(kHeight) - 6);
+        ImVec2 origin = ImGui::GetCursorScreenPos();
+        for (size_t n = 0; n < model.Lines().size(); ++n) {
+            float y = static_cast<float>(model.Offset() + AboutDialog::kLineHeight * static_cast<int>(n));
+            if (y < -AboutDialog::kLineHeight || y > kHeight) continue;
+            ImGui::GetWindowDrawList()->AddText(ImVec2(origin.x + 3, origin.y + y), ImGui::GetColorU32(ImGuiCol_Text),
+                                                model.Lines()[n].c_str());
+        }
+        ImGui::EndChild();
+        ImGui::Separator();
+        bool ok = ImGui::Button(t.Common(kTextOk).c_str(), ImVec2(90, 0));
+        EndDialog();
+        return open && !ok;
+    });
+}
+
+std::optional<std::string> BarcodePanel(SdlUi& ui, std::string_view current) {
+    std::string text(current);
+    std::optional<std::string> result;
+    Texts t(kDlgBarcode, ui.Language());
+    ui.RunModal([&] {
+        bool open = BeginDialog(t, 400);
+        if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
+        TextField(t(kBarcodeText), text, kBarcodeTextMax);
+        ImGui::TextWrapped("%s", t.Plain(kBarcodeNote).c_str());
+        Ending end = OkCancel(t);
+        EndDialog();
+        if (end == Ending::Ok) result = text;
+        return end == Ending::None && open;
+    });
+    return result;
+}
+
+std::optional<Host::VsDialogChoice> VsPanel(SdlUi& ui, const Host::VsDialogChoice& current) {
+    VsDialog model(current);
+    std::optional<Host::VsDialogChoice> result;
+    Texts t(kDlgVs, ui.Language());
+    ui.RunModal([&] {
+        bool open = BeginDialog(t, 420);
+        auto names = VsDialog::PaletteNames();
+        int palette = std::clamp(model.choice.palette, 0, static_cast<int>(names.size()) - 1);
+        if (ImGui::BeginCombo(t(kVsPalette).c_str(), names[palette].c_str())) {
+            for (size_t i = 0; i < names.size(); ++i)
+                if (ImGui::Selectable(names[i].c_str(), palette == static_cast<int>(i)))
+                    model.choice.palette = static_cast<int>(i);
+            ImGui::EndCombo();
+        }
+        ImGui::TextUnformatted(t.Plain(kVsBox1).c_str());
+        for (int box = 0; box < 8; ++box) {
+            bool on = model.Box(box);
+            if (ImGui::Checkbox((std::to_string(box + 1) + "###box" + std::to_string(box)).c_str(), &on))
+                model.SetBox(box, on);
+            if (box != 7) ImGui::SameLine();
+        }
+        ImGui::BeginDisabled();
+        bool on = true, off = false;
+        ImGui::Checkbox(t(kVsSampleOn).c_str(), &on);
+        ImGui::SameLine();
+        ImGui::Checkbox(t(kVsSampleOff).c_str(), &off);
+        ImGui::EndDisabled();
+        Ending end = OkCancel(t);
+        EndDialog();
+        if (end == Ending::Ok) result = model.choice;
+        return end == Ending::None && open;
+    });
+    return result;
+}
+
+std::optional<KaraokeSettings> KaraokePanel(SdlUi& ui, const KaraokeSettings& current) {
+    KaraokeDialog model(current);
+    std::optional<KaraokeSettings> result;
+    Texts t(kDlgKaraoke, ui.Language());
+    ui.RunModal([&] {
+        bool open = BeginDialog(t, 400);
+        auto names = model.PackNames();
+        uint32_t& pack = model.settings.packSelection;
+        if (ImGui::BeginCombo(t(kKaraokePack).c_str(), pack < names.size() ? names[pack].c_str() : "")) {
+            for (size_t i = 0; i < names.size(); ++i)
+                if (ImGui::Selectable(names[i].c_str(), pack == i)) pack = static_cast<uint32_t>(i);
+            ImGui::EndCombo();
+        }
+        int sing = model.settings.autoSing ? 0 : 1;
+        ImGui::RadioButton(t(kKaraokeComputer).c_str(), &sing, 0);
+        ImGui::RadioButton(t(kKaraokePlayer).c_str(), &sing, 1);
+        model.settings.autoSing = sing == 0;
+        Ending end = OkCancel(t);
+        EndDialog();
+        if (end == Ending::Ok) result = model.settings;
+        return end == Ending::None && open;
+    });
+    return result;
+}
+
 }  // namespace
+
+std::optional<int> RunTabletDialog(SdlUi& ui, int mode) {
+    std::optional<int> result;
+    Texts t(kDlgTablet, ui.Language());
+    ui.RunModal([&] {
+        bool open = BeginDialog(t, 440);
+        ImGui::RadioButton(t(kTabletFaithful).c_str(), &mode, 0);
+        ImGui::RadioButton(t(kTabletEasy).c_str(), &mode, 1);
+        ImGui::TextWrapped("%s", t.Plain(kTabletNote).c_str());
+        Ending end = OkCancel(t);
+        EndDialog();
+        if (end == Ending::Ok) result = mode == 1 ? 1 : 0;
+        return end == Ending::None && open;
+    });
+    return result;
+}
+
+void BindBoardDialogs(SdlUi& ui, SdlHost& host, Shell& shell) {
+    host.barcodeDialog = [&ui](std::string_view text) { return BarcodePanel(ui, text); };
+    host.vsDialog = [&ui](const Host::VsDialogChoice& current) { return VsPanel(ui, current); };
+    shell.console.boardLinks.editKaraoke = [&ui](const KaraokeSettings& current) { return KaraokePanel(ui, current); };
+}
 
 bool HasCommandDialog(int command) {
     switch (command) {
@@ -296,7 +597,10 @@ bool HasCommandDialog(int command) {
         case kCmdSaveSettings:
         case kCmdMoviePlay:
         case kCmdMovieRecord:
-        case kCmdCreateNes: return true;
+        case kCmdCreateNes:
+        case kCmdLanguage:
+        case kCmdKeys:
+        case kCmdAbout: return true;
         default: return false;
     }
 }
@@ -310,6 +614,9 @@ void RunCommandDialog(SdlUi& ui, Shell& shell, int command) {
         case kCmdMoviePlay: MoviePanel(ui, shell, false); break;
         case kCmdMovieRecord: MoviePanel(ui, shell, true); break;
         case kCmdCreateNes: CreateNesPanel(ui, shell); break;
+        case kCmdLanguage: LanguagePanel(ui, shell); break;
+        case kCmdKeys: KeysPanel(ui, shell); break;
+        case kCmdAbout: AboutPanel(ui); break;
         default: break;
     }
 }

@@ -11,9 +11,11 @@
 #include <utility>
 
 #include "app/shell.h"
+#include "platform/sdl/sdl_debug_window.h"
 #include "platform/sdl/sdl_dialogs.h"
 #include "platform/sdl/sdl_file_browser.h"
 #include "platform/sdl/sdl_host.h"
+#include "platform/sdl/sdl_keys.h"
 #include "text/strings.h"
 
 namespace korvanta {
@@ -272,9 +274,16 @@ void SdlUi::Frame() {
     ImGui::NewFrame();
     DrawMenuBar(true);
     DrawPopup();
+    if (shell_.debugDialog.Shown()) DrawDebugConsoleWindow(shell_.debugDialog, language_);
     Render();
     int command = std::exchange(pendingCommand_, 0);
-    if (command) RunCommand(command);
+    if (command) {
+        // The menu that chose it is closing: its pause ends first, so a
+        // command that pauses (Stop, Debug) leaves the game paused.
+        if (menuOpen_) shell_.console.machine.RunState = savedRunState_;
+        menuOpen_ = false;
+        RunCommand(command);
+    }
     int item = std::exchange(pendingPopupItem_, 0);
     if (item) popup.Choose(item);
     RunDeferred();
@@ -295,6 +304,9 @@ void SdlUi::RunModal(const std::function<bool()>& panel) {
     while (open && !closeModal_ && !quitRequested) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
+            if (event.type == SDL_KEYDOWN && !event.key.repeat && keyCapture &&
+                keyCapture(VirtualKeyFromSdl(event.key.keysym)))
+                continue;
             ImGui_ImplSDL2_ProcessEvent(&event);
             if (event.type == SDL_QUIT) quitRequested = true;
             if (event.type == SDL_DROPFILE) {

@@ -47,6 +47,9 @@ public:
     // Runs `action` after the current frame is drawn: a panel's button that
     // opens a file browser or shows a message defers it.
     void Defer(std::function<void()> action) { deferred_.push_back(std::move(action)); }
+    // Key presses (virtual-key codes) while a dialog captures keys: true
+    // when the press was taken, and then it reaches nothing else.
+    std::function<bool(int)> keyCapture;
     // Files dropped on the window while a dialog that takes them is open.
     std::function<void(const std::string&)> dropHandler;
     // A modal file browser; empty when cancelled. `filterId` names a
