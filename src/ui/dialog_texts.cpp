@@ -139,6 +139,10 @@ constexpr DialogText kTexts[] = {
       "最高速では不安定になるゲームがあります。その場合は低速を使ってください。",
       "最高速度會使部分遊戲不穩定，此時請使用低速。"}},
 
+    {kDlgCalibration, kTextTitle, {"Joystick calibration", "ジョイスティック調整", "搖桿校正"}},
+    {kDlgCalibration, kTextCalibrationNote,
+     {"Centre the sticks and press OK.", "スティックを中心に戻してOKを押してください。", "請將搖桿置中後按確定。"}},
+
     {kDlgLanguage, kTextTitle, {"Language", "言語", "語言"}},
     {kDlgAbout, kTextTitle, {"Version information", "バージョン情報", "版本資訊"}},
 

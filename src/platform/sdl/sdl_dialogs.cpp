@@ -329,6 +329,20 @@ void KeyRows(KeysDialog& model, const Texts& t, KeyCapture target, int firstLabe
     }
 }
 
+// Dialog 149: OK takes the sticks' present positions as their centres,
+// written to the settings file at once.
+void CalibrationPanel(SdlUi& ui, Shell& shell) {
+    Texts t(kDlgCalibration, ui.Language());
+    ui.RunModal([&] {
+        bool open = BeginDialog(t, 320);
+        ImGui::TextWrapped("%s", t.Plain(kTextCalibrationNote).c_str());
+        Ending end = OkCancel(t);
+        EndDialog();
+        if (end == Ending::Ok) shell.input.CalibrateJoysticks();
+        return end == Ending::None && open;
+    });
+}
+
 // The joystick tab's rows: Start, Select, A, B, and where each sits in
 // the masks (kept as A, B, Select, Start).
 constexpr int kJoystickRowButtons[] = {kPadStart, kPadSelect, kPadA, kPadB};
@@ -376,7 +390,8 @@ void KeysPanel(SdlUi& ui, Shell& shell) {
                                 if (ImGui::Checkbox(box.c_str(), &on)) d.autoshot[2 + joy][kJoystickRowButtons[i]] = on;
                             }
                         }
-                        if (ImGui::Button(t(kKeysCalibrate).c_str())) shell.input.CalibrateJoysticks();
+                        if (ImGui::Button(t(kKeysCalibrate).c_str()))
+                            ui.Defer([&] { CalibrationPanel(ui, shell); });
                         break;
                     }
                     case 2:

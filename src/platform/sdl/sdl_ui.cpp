@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "app/shell.h"
+#include "input/ext_devices.h"
 #include "platform/sdl/sdl_dialogs.h"
 #include "platform/sdl/sdl_file_browser.h"
 #include "platform/sdl/sdl_host.h"
@@ -138,6 +139,15 @@ bool SdlUi::TakeEvent(const SDL_Event& event) {
         case SDL_MOUSEBUTTONUP:
         case SDL_MOUSEWHEEL:
             if (io.WantCaptureMouse) return true;
+            // In full screen a left click shows or hides the bar, unless
+            // the mouse is the gun, the paddle or the tablet.
+            if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT && host_.FullScreen()) {
+                int selection = shell_.console.machine.extDeviceSelection;
+                if (selection != kExtOpticalGun && selection != kExtArkanoidPaddle && selection != kExtOekakidsTablet) {
+                    ToggleBar();
+                    return true;
+                }
+            }
             if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_RIGHT &&
                 !popup.Items().empty())
                 popupRequested_ = true;  // the gun, when there is one, still gets the button
