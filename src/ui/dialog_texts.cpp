@@ -121,6 +121,8 @@ constexpr DialogText kTexts[] = {
     {kDlgKeys, 1076, {"B", "B", "B"}},
     {kDlgKeys, 1078, {"Autoshot", "連射", "連發"}},
     {kDlgKeys, kKeysSet1Capture, {"Set keys", "キー設定開始", "開始設定"}},
+    {kDlgKeys, kKeysSet2Capture, {"Set keys", "キー設定開始", "開始設定"}},
+    {kDlgKeys, kKeysShortcutCapture, {"Set keys", "キー設定開始", "開始設定"}},
     {kDlgKeys, 1100, {"Key set 1", "キーセット1", "按鍵組1"}},
     {kDlgKeys, 1101, {"Key set 2", "キーセット2", "按鍵組2"}},
     {kDlgKeys, 1102, {"Joystick 1", "ジョイスティック1", "搖桿1"}},

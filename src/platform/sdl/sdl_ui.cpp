@@ -84,20 +84,29 @@ bool SdlUi::Init() {
 void SdlUi::LoadFonts() {
     ImGuiIO& io = ImGui::GetIO();
     io.Fonts->Clear();
-    ImFont* font = nullptr;
+    // The built-in font draws Latin text; a CJK font is merged into it for
+    // the kana and ideographs (such fonts often lack Latin letters).
+    // English keeps the built-in font's own crisp size.
+    ImFontConfig latin;
+    if (language_ != kLanguageEnglish) latin.SizePixels = kFontSize;
+    io.Fonts->AddFontDefault(&latin);
     if (language_ != kLanguageEnglish) {
         const ImWchar* ranges = language_ == kLanguageJapanese ? io.Fonts->GetGlyphRangesJapanese()
                                                                : io.Fonts->GetGlyphRangesChineseFull();
+        ImFontConfig merge;
+        merge.MergeMode = true;
+        bool merged = false;
         for (const char* path : kCjkFonts) {
             std::error_code error;
             if (!fs::exists(path, error)) continue;
-            font = io.Fonts->AddFontFromFileTTF(path, kFontSize, nullptr, ranges);
-            if (font) break;
+            if (io.Fonts->AddFontFromFileTTF(path, kFontSize, &merge, ranges)) {
+                merged = true;
+                break;
+            }
         }
         // Without such a font the texts show as boxes: say why once.
-        if (!font) std::fprintf(stderr, "korvanta: no font with Japanese or Chinese glyphs found (fonts-droid-fallback)\n");
+        if (!merged) std::fprintf(stderr, "korvanta: no font with Japanese or Chinese glyphs found (fonts-droid-fallback)\n");
     }
-    if (!font) io.Fonts->AddFontDefault();
     io.Fonts->Build();
     ImGui_ImplSDLRenderer_DestroyFontsTexture();
 }
