@@ -15,50 +15,7 @@
 ; background and the sprites. Tiles are drawn as strings, one per pixel row: '.' or '0'
 ; is colour 0 (transparent), '1'-'3' pick the palette's colours.
 
-; sym = the bits of plane b of one row string, leftmost pixel in bit 7.
-.macro ROWVALUE sym, r, b
-    sym .set 0
-    .repeat 8, i
-        .if .strat(r, i) >= '0' .and .strat(r, i) <= '3'
-            sym .set sym | ((((.strat(r, i) - '0') >> (b)) & 1) << (7 - i))
-        .endif
-    .endrepeat
-.endmacro
-
-.macro PLANE b, r0, r1, r2, r3, r4, r5, r6, r7
-    .local v0, v1, v2, v3, v4, v5, v6, v7
-    ROWVALUE v0, r0, b
-    ROWVALUE v1, r1, b
-    ROWVALUE v2, r2, b
-    ROWVALUE v3, r3, b
-    ROWVALUE v4, r4, b
-    ROWVALUE v5, r5, b
-    ROWVALUE v6, r6, b
-    ROWVALUE v7, r7, b
-    .byte v0, v1, v2, v3, v4, v5, v6, v7
-.endmacro
-
-; A tile in the hardware layout: eight bytes of plane 0, then plane 1.
-.macro TILE r0, r1, r2, r3, r4, r5, r6, r7
-    PLANE 0, r0, r1, r2, r3, r4, r5, r6, r7
-    PLANE 1, r0, r1, r2, r3, r4, r5, r6, r7
-.endmacro
-
-; A font letter from seven rows of '1' pixels; a drop shadow in colour 2
-; is added one pixel right and down wherever the letter leaves it visible.
-.macro LETTER r0, r1, r2, r3, r4, r5, r6
-    .local b0, b1, b2, b3, b4, b5, b6
-    ROWVALUE b0, r0, 0
-    ROWVALUE b1, r1, 0
-    ROWVALUE b2, r2, 0
-    ROWVALUE b3, r3, 0
-    ROWVALUE b4, r4, 0
-    ROWVALUE b5, r5, 0
-    ROWVALUE b6, r6, 0
-    .byte b0, b1, b2, b3, b4, b5, b6, 0
-    .byte 0, (b0 >> 1) & ~b1 & $FF, (b1 >> 1) & ~b2 & $FF, (b2 >> 1) & ~b3 & $FF
-    .byte (b3 >> 1) & ~b4 & $FF, (b4 >> 1) & ~b5 & $FF, (b5 >> 1) & ~b6 & $FF, b6 >> 1
-.endmacro
+.include "tiles.inc"
 
 TILE_BLANK  = $00
 TILE_BRICK  = $01
@@ -76,16 +33,7 @@ TILE_R      = $14
 TILE_T      = $15
 TILE_V      = $16
 
-PPUCTRL   = $2000
-PPUMASK   = $2001
-PPUSTATUS = $2002
-OAMADDR   = $2003
-PPUSCROLL = $2005
-PPUADDR   = $2006
-PPUDATA   = $2007
-DMCFREQ   = $4010
-OAMDMA    = $4014
-APUFRAME  = $4017
+.include "registers.inc"
 
 CTRL_NMI  = $80               ; NMI on, 8x8 sprites, pattern table 0 for all
 MASK_SHOW = $1E               ; background and sprites, left column included

@@ -10,10 +10,12 @@ jobs=$(nproc)
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 ninja -C build -j"$jobs"
-# The desktop program's tests need a display (a virtual one) and take it
+# The Windows program, cross-compiled; its tests run the x86_64 build under wine.
+scripts/build-windows.sh
+# The desktop programs' tests need a display (a virtual one) and take it
 # one at a time: they find their windows by title.
-(cd build && ctest --output-on-failure -j"$jobs" -E '^DesktopProgram\.')
-(cd build && xvfb-run -a -s "-screen 0 1024x768x24" ctest --output-on-failure -R '^DesktopProgram\.')
+(cd build && ctest --output-on-failure -j"$jobs" -E '^(DesktopProgram|WindowsProgram)\.')
+(cd build && xvfb-run -a -s "-screen 0 1024x768x24" ctest --output-on-failure -R '^(DesktopProgram|WindowsProgram)\.')
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANTA_SANITIZE=ON -DKORVANTA_BENCH=OFF -DKORVANTA_SDL=OFF >/dev/null
 ninja -C build-asan -j"$jobs" korvanta_tests

@@ -13,6 +13,8 @@
 #include "input/barcode.h"
 #include "mapper_fixture.h"
 #include "mappers/bandai.h"
+#include "media/battery.h"
+#include "save_fixture.h"
 
 namespace korvanta::test {
 namespace {
@@ -266,13 +268,14 @@ TEST(Bandai, EepromWriteThenReadBack) {
 TEST(Bandai, EepromIgnoresUnknownSequencesAndOtherPorts) {
     BoardConsole b;
     ASSERT_TRUE(b.Load(kImage));
-    const auto blank = Board(b).eeprom.eeprom;
+    auto cells = [&] { return std::vector<uint8_t>(Board(b).eeprom.eeprom.begin(), Board(b).eeprom.eeprom.end()); };
+    const std::vector<uint8_t> blank = cells();
     // Lines that match nothing only fill the history.
     for (int i = 0; i < 100; ++i) Lines(b, {0x20, 0x60, 0x40});
     // An address byte cut short by a new start is just more history.
     Start(b);
     SendByte(b, 0x03);
-    EXPECT_EQ(Board(b).eeprom.eeprom, blank);
+    EXPECT_EQ(cells(), blank);
     // Only $xxx0 reads answer.
     ReadEeprom(b, 0, 3);
     EXPECT_EQ(b.console.ReadByte(0x6001), 0);
@@ -294,6 +297,27 @@ TEST(Bandai, EepromIsOutsideSnapshots) {
     ASSERT_TRUE(fresh.Load(kImage));
     EXPECT_EQ(Board(fresh).eeprom.eeprom[7], 0xFF);
     EXPECT_EQ(Board(fresh).batteryBacked, 0);
+}
+
+// A battery game's EEPROM is its save: the cells sit in the cartridge RAM's
+// first bytes, go out with the SAV file and come back when the game opens.
+TEST(Bandai, EepromSurvivesSaveExitAndReopen) {
+    ScratchDir dir;
+    const std::string game = dir.Write("bandai.nes", MakeInes(InesLayout{16, 8, 4, 0x02}));
+    {
+        BoardConsole b;
+        ASSERT_TRUE(OpenGame(b.console, game, {}));
+        EXPECT_EQ(Board(b).eeprom.eeprom[0x45], 0xFF) << "erased without a SAV file";
+        WriteEeprom(b, 0x45, 0x3C);
+        ASSERT_TRUE(ExitTimeBatterySave(b.console, {}, 0, true));
+    }
+    auto sav = ReadFileBytes(dir.File("bandai.sav"));
+    ASSERT_EQ(sav.size(), 8192u);
+    EXPECT_EQ(sav[0x45], 0x3C);
+    EXPECT_EQ(sav[0x44], 0xFF);
+    BoardConsole reopened;
+    ASSERT_TRUE(OpenGame(reopened.console, game, {}));
+    EXPECT_EQ(ReadEeprom(reopened, 0x45, 9), (std::vector<int>{0, 0, 0, 1, 1, 1, 1, 0, 0}));
 }
 
 // The barcode -------------------------------------------------------------------

@@ -118,11 +118,26 @@ TEST(Bus, VsUnisystemBitsAndCharacterSwitch) {
 }
 
 TEST(Bus, SpriteDmaChargesCyclesAndReadsItsSource) {
+    // RAM page 2 and PRG at $8000 hold different bytes; $0A00 mirrors $0200.
+    auto ramByte = [](int i) { return static_cast<uint8_t>(i * 7 + 3); };
+    auto prgByte = [](int i) { return static_cast<uint8_t>(255 - i); };
+    std::vector<uint8_t> prgPage(256);
+    for (int i = 0; i < 256; ++i) prgPage[i] = prgByte(i);
     for (uint8_t page : {0x02, 0x0A, 0x80}) {
-        FlatConsole f(ProgramAt8000({}));
+        FlatConsole f(ProgramAt8000(prgPage));
+        for (int i = 0; i < 256; ++i) f.m().ram[0x200 + i] = ramByte(i);
         f.m().cycles = 100;
         f.console.WriteByte(0x4014, page);
         EXPECT_EQ(f.m().cycles, 612u) << int(page);
+        for (int n = 0; n < 64; ++n) {
+            auto source = [&](int k) { return page == 0x80 ? prgByte(4 * n + k) : ramByte(4 * n + k); };
+            const Sprite& s = f.console.ppu.sprites[n];
+            ASSERT_EQ(s.posY, source(0)) << int(page) << " sprite " << n;
+            ASSERT_EQ(s.tile, source(1)) << int(page) << " sprite " << n;
+            ASSERT_EQ(s.flip, source(2) >> 6) << int(page) << " sprite " << n;
+            ASSERT_EQ(s.paletteBase, (source(2) & 3) * 4) << int(page) << " sprite " << n;
+            ASSERT_EQ(s.posX, source(3)) << int(page) << " sprite " << n;
+        }
     }
 }
 

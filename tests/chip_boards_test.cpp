@@ -8,6 +8,8 @@
 #include <utility>
 
 #include "mapper_fixture.h"
+#include "media/battery.h"
+#include "save_fixture.h"
 
 namespace korvanta::test {
 namespace {
@@ -493,6 +495,30 @@ TEST(ChipBoards, TaitoX1005RamAndReads) {
     EXPECT_EQ(b.console.ReadByte(0x7EF0), 0);
     EXPECT_EQ(b.console.ReadByte(0x6000), 0);
     EXPECT_EQ(b.console.ReadByte(0x5000), 0);
+}
+
+// The chip's RAM is the game's save: it lives in the cartridge RAM's last
+// 256 bytes, goes out with the SAV file and comes back when the game opens.
+TEST(ChipBoards, TaitoX1005RamSurvivesSaveExitAndReopen) {
+    ScratchDir dir;
+    const std::string game = dir.Write("x1005.nes", MakeInes(InesLayout{80, 8, 4, 0x02}));
+    {
+        BoardConsole b;
+        ASSERT_TRUE(OpenGame(b.console, game, {}));
+        b.console.WriteByte(0x7F00, 0x12);
+        b.console.WriteByte(0x7FFF, 0x34);
+        ASSERT_TRUE(ExitTimeBatterySave(b.console, {}, 0, true));
+    }
+    auto sav = ReadFileBytes(dir.File("x1005.sav"));
+    ASSERT_EQ(sav.size(), 8192u);
+    EXPECT_EQ(sav[0x1F00], 0x12);
+    EXPECT_EQ(sav[0x1FFF], 0x34);
+    BoardConsole reopened;
+    ASSERT_TRUE(OpenGame(reopened.console, game, {}));
+    EXPECT_EQ(reopened.console.ReadByte(0x7F00), 0x12);
+    EXPECT_EQ(reopened.console.ReadByte(0x7FFF), 0x34);
+    // The Bus still leaves the area to the board: no other byte shows.
+    EXPECT_EQ(reopened.console.ReadByte(0x6000), 0);
 }
 
 // Every number of the family builds its board and runs a frame.

@@ -508,6 +508,71 @@ TEST(Cpu, BoardWritesSeePcAtTheFirstOperandByte) {
     EXPECT_EQ(rig.m().pc, 0x8008);
 }
 
+// Wait loops are counted in whole passes up to the next event; the
+// registers, cycles and memory at every frame end must be those of running
+// every instruction (single steps never count passes at once).
+TEST(Cpu, WaitLoopsEndFramesAsSingleStepsDo) {
+    struct Case {
+        const char* name;
+        std::map<uint16_t, std::vector<uint8_t>> pieces;
+    };
+    const std::vector<uint8_t> nmiOn = {0xA9, 0x80, 0x8D, 0x00, 0x20};  // LDA #$80, STA $2000
+    auto with = [](std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const std::vector<Case> cases = {
+        {"counter poll",  // LDA $10; CMP $10; BEQ *-2; INC $11; JMP; NMI: INC $10
+         {{0x8000, with(nmiOn, {0xA5, 0x10, 0xC5, 0x10, 0xF0, 0xFC, 0xE6, 0x11, 0x4C, 0x05, 0x80})},
+          {kNmiHandler, {0xE6, 0x10, 0x40}}}},
+        {"status poll",  // sprite 0 at Y 100; wait for vertical blank, then for the hit line
+         {{0x8000, {0xA9, 0x00, 0x8D, 0x03, 0x20, 0xA9, 0x64, 0x8D, 0x04, 0x20, 0xA9, 0x01, 0x8D, 0x04, 0x20,
+                    0x2C, 0x02, 0x20, 0x10, 0xFB, 0x2C, 0x02, 0x20, 0x50, 0xFB, 0xE6, 0x11, 0x4C, 0x0F, 0x80}}}},
+        {"called poll",  // JSR $8040 (LDA $10; LDX #0; RTS); TAX; BEQ; LDA #0; STA $10; JMP
+         {{0x8000, with(nmiOn, {0x20, 0x40, 0x80, 0xAA, 0xF0, 0xFA, 0xA9, 0x00, 0x85, 0x10, 0x4C, 0x05, 0x80})},
+          {0x8040, {0xA5, 0x10, 0xA2, 0x00, 0x60}},
+          {kNmiHandler, {0xE6, 0x10, 0x40}}}},
+        {"status poll with pushes",  // NOP; LDA $2002 twice; PHA; PLA; PHA; PLA; BPL: waits for vertical blank
+         {{0x8000, {0xEA, 0xAD, 0x02, 0x20, 0xAD, 0x02, 0x20, 0x48, 0x68, 0x48, 0x68, 0x10, 0xF3, 0xE6, 0x11, 0x4C,
+                    0x00, 0x80}}}},
+        {"jump to itself",  // JMP $8005 with the NMI counting
+         {{0x8000, with(nmiOn, {0x4C, 0x05, 0x80})}, {kNmiHandler, {0xE6, 0x10, 0x40}}}},
+        {"sound-frame interrupt",  // $4017 = 0, CLI; LDA $10; BEQ; STA... IRQ: LDA $4015; INC $10
+         {{0x8000, {0xA9, 0x00, 0x8D, 0x17, 0x40, 0x58, 0xA5, 0x10, 0xF0, 0xFC, 0xA9, 0x00, 0x85, 0x10, 0x4C, 0x06,
+                    0x80}},
+          {kIrqHandler, {0xAD, 0x15, 0x40, 0xE6, 0x10, 0x40}}}},
+        {"poll of a register that moves",  // LDA $2007; BEQ: the data port must be read every time
+         {{0x8000, with(nmiOn, {0xAD, 0x07, 0x20, 0xF0, 0xFB, 0x4C, 0x05, 0x80})}}},
+    };
+    for (const Case& c : cases) {
+        Rig counted(c.pieces), stepped(c.pieces);
+        for (int frame = 0; frame < 5; ++frame) {
+            counted.console().cpu.Run(RunMode::RunToFrameEnd);
+            do stepped.Step();
+            while (!stepped.m().frameStartPending);
+            const Machine& a = counted.m();
+            const Machine& b = stepped.m();
+            SCOPED_TRACE(std::string(c.name) + ", frame " + std::to_string(frame));
+            EXPECT_EQ(a.cycles, b.cycles);
+            EXPECT_EQ(a.pc, b.pc);
+            EXPECT_EQ(std::vector<int>({a.a, a.x, a.y, a.p, a.s}), std::vector<int>({b.a, b.x, b.y, b.p, b.s}));
+            EXPECT_EQ(a.ram, b.ram);
+            EXPECT_EQ(a.vblankFlag, b.vblankFlag);
+            EXPECT_EQ(a.irqPending, b.irqPending);
+            EXPECT_EQ(a.apuFrameIrqTime, b.apuFrameIrqTime);
+        }
+    }
+}
+
+// The first cycle of a picture line is where ScanlineOf reaches it.
+TEST(Cpu, FirstCycleOfLineMatchesTheLineFormula) {
+    for (int line = -25; line <= 262; ++line) {
+        uint32_t first = FirstCycleOfLine(line);
+        EXPECT_GE(ScanlineOf(first), line) << line;
+        if (first > 0) EXPECT_LT(ScanlineOf(first - 1), line) << line;
+    }
+}
+
 TEST(Disassembler, DebugConsoleTexts) {
     struct Case {
         uint16_t address;

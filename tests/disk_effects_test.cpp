@@ -3,8 +3,11 @@
 // load sound starts, and the cases in which they stay off.
 #include <gtest/gtest.h>
 
+#include "core/frame_driver.h"
 #include "disk_fixture.h"
+#include "input/input_system.h"
 #include "media/movie_link.h"
+#include "movie/movie.h"
 
 namespace korvanta::test {
 namespace {
@@ -129,6 +132,52 @@ TEST(DiskEffects, StayOffWhenTheyCannotOrMustNotPlay) {
     gone.StartAtSideStart();
     EXPECT_EQ(gone.Disk().effects.Current(), kEffectLoad);
     EXPECT_EQ(gone.Disk().status & 0x80, 0x80);
+}
+
+// A power-on movie of a Disk System game runs without the drive sounds, also
+// when the game was open with them: the sounds decide when bytes arrive, so
+// with them the movie would replay differently where the sound files differ.
+TEST(DiskEffects, PowerOnMovieRunsWithoutThemAndReplaysTheSame) {
+    EffectsConsole d;
+    WriteBytes(d.folder.File("game.fds"), MakeDiskImage(1));
+    Movie movie(d.console, d.options);
+    d.options.movie = &movie;
+    KeyConfig keys;
+    InputSystem input(d.console, keys);
+    input.RebuildDevices(0);
+    input.movie = &movie;
+    SpeedSettings speed;
+    speed.fullSpeed = 0;
+    FrameDriver driver(d.console, &input, nullptr, speed);
+    driver.movie = &movie;
+    ASSERT_TRUE(OpenGame(d.console, d.folder.File("game.fds"), d.options));
+    d.console.machine.RunState = 1;
+    EXPECT_TRUE(d.Disk().effects.Enabled());
+
+    // Work RAM and cartridge RAM (where the file lands) after every frame.
+    auto run = [&] {
+        std::vector<std::string> states;
+        for (int i = 0; i < 300; ++i) {
+            driver.RunOneFrame();
+            const Machine& m = d.console.machine;
+            states.emplace_back(std::string(m.ram.begin(), m.ram.end()) + std::string(m.sram.begin(), m.sram.end()));
+        }
+        return states;
+    };
+    std::string kmv = d.folder.File("disk.kmv");
+    ASSERT_TRUE(movie.StartRecording({kmv, "", false, true, false, false}));
+    EXPECT_FALSE(d.Disk().effects.Enabled());
+    std::vector<std::string> recorded = run();
+    movie.Stop();
+
+    // Replayed where the sound files are missing.
+    for (const char* name : {"diskboot.wav", "diskload.wav", "diskend.wav"})
+        std::filesystem::remove(d.folder.File(name));
+    ASSERT_TRUE(movie.StartReplay(kmv));
+    EXPECT_FALSE(d.Disk().effects.Enabled());
+    std::vector<std::string> replayed = run();
+    ASSERT_EQ(replayed.size(), recorded.size());
+    for (size_t i = 0; i < recorded.size(); ++i) ASSERT_EQ(replayed[i], recorded[i]) << "frame " << i;
 }
 
 }  // namespace

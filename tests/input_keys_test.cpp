@@ -222,6 +222,8 @@ TEST(InputState, KeyMessagesFillTheKeyDownTable) {
     state.NoteKeyMessage(KeyMessage::Down, 255);
     state.NoteKeyMessage(KeyMessage::Down, 256);
     state.NoteKeyMessage(KeyMessage::Down, -1);
+    state.NoteKeyMessage(KeyMessage::Down, 0);  // a key the host has no code for
+    EXPECT_EQ(state.keyDown[0], 0);
     EXPECT_EQ(state.keyDown['Q'], 1);
     EXPECT_EQ(state.keyDown[255], 1);
     state.NoteKeyMessage(KeyMessage::Up, 'Q');

@@ -98,7 +98,8 @@ TEST(Mapper90, UnsupportedPrgModeOnlyReports) {
     WriteAll(b, {{0xD000, 2}, {0x8000, 1}, {0x8001, 2}, {0x8002, 3}});
     WriteAll(b, {{0xD000, 3}, {0x8000, 7}});
     ExpectWindows(b, "mode 3", {1, 2, 3, 31}, kChrAny, kAny);
-    ASSERT_EQ(b.host.messages.size(), 2u) << "every application of PRG in mode 3";
+    WriteAll(b, {{0x8001, 4}, {0x8002, 5}});
+    ASSERT_EQ(b.host.messages.size(), 1u) << "shown once, not at every PRG bank write";
     EXPECT_EQ(b.host.messages[0].text, "??? 8kBank Reverse");
 }
 

@@ -3,6 +3,7 @@
 // faults it must survive.
 #include <gtest/gtest.h>
 
+#include "apu/wave_volume.h"
 #include "test_support.h"
 
 namespace korvanta {
@@ -79,6 +80,25 @@ TEST(Mixer, OpenFormatVolumeAndClose) {
     refused.device().refuseOpen = true;
     EXPECT_EQ(refused.sound.Open(), -1);
     EXPECT_FALSE(refused.sound.IsOpen());
+}
+
+// A device without a volume of its own scales the samples around silence:
+// full volume leaves them, half halves the swing, zero is silence.
+TEST(Mixer, WaveVolumeScalesAroundSilence) {
+    struct Case {
+        uint32_t volume;
+        std::vector<uint8_t> expected;
+    } cases[] = {
+        {0xFFFFFFFF, {0, 64, 128, 192, 255}},
+        {0x80008000, {64, 96, 128, 160, 191}},
+        {0x00000000, {128, 128, 128, 128, 128}},
+        {static_cast<uint32_t>(127 * 256) * 0x10001, {65, 97, 128, 159, 191}},  // MMVolume 127
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> samples = {0, 64, 128, 192, 255};
+        ApplyWaveVolume(samples.data(), static_cast<uint32_t>(samples.size()), c.volume);
+        EXPECT_EQ(samples, c.expected) << std::hex << c.volume;
+    }
 }
 
 TEST(Mixer, SamplesPerFrameFollowTheClock) {

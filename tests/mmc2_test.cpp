@@ -41,6 +41,7 @@ struct Mmc2Rig {
         Write(0xD000, kBankFd1);
         Write(0xE000, kBankFe1);
         Write(0xF000, 1);     // horizontal: tables 0 and 1 share page 0
+        Write(0x2000, 0x10);  // background at $1000, sprites at $0000, as the games have them
         Write(0x2001, 0x1E);  // background and sprites, left column shown
         Write(0x2003, 0);
         for (int i = 0; i < 256; ++i) Write(0x2004, 0xF0);  // every sprite below the picture
@@ -101,6 +102,17 @@ TEST(Mmc2Latch, BackgroundSwitchesAfterFeAndAtFdTile) {
     // Every frame of the MMC2 starts on $FD again.
     rig.DrawFrame();
     EXPECT_EQ(rig.Columns(0), std::string(32, '1'));
+}
+
+// A background at $0000 reads the banks of the $0000 pair, not those of the
+// $1000 pair, which would show another half's tiles.
+TEST(Mmc2Latch, BackgroundAtZeroUsesTheLowerPair) {
+    Mmc2Rig rig(kMmc2);
+    rig.Write(0x2000, 0x00);
+    rig.PutTile(5, 10, 0xFE);
+    rig.DrawFrame();
+    EXPECT_EQ(rig.Columns(kRow5Line - 8), std::string(32, '3'));
+    EXPECT_EQ(rig.Columns(kRow5Line), std::string(11, '3') + std::string(21, '2'));
 }
 
 TEST(Mmc2Latch, Mmc4CarriesTheBackgroundLatchAcrossFrames) {

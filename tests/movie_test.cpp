@@ -157,7 +157,9 @@ TEST(Movie, ReplayRepeatsEveryFrameAndReRecordCuts) {
     replay.console.game.snapshotSlot = 2;
     ASSERT_TRUE(QuickLoad(replay.console, replay.Options()));
     EXPECT_EQ(replay.movie.mode, kMovieRecording);
-    EXPECT_EQ(fs::file_size(kmv), 144u + 2 * 1000);
+    // The cut movie is written beside the old one until it stops.
+    EXPECT_EQ(replay.movie.Position(), 2u * 1000);
+    EXPECT_EQ(fs::file_size(kmv), 144u + 2 * 3000);
     replay.Run(10);
     replay.movie.Stop();
     EXPECT_EQ(fs::file_size(kmv), 144u + 2 * 1010);

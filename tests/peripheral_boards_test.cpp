@@ -308,10 +308,13 @@ TEST(Mapper186Board, TapeStateBelongsToTheConsoleAndOutlivesTheBoard) {
 
 TEST(Mapper186Board, MissingTapeWarnsAndReadsTheIdleByte) {
     BoardConsole b;
-    b.console.boardLinks.programFolder = (std::filesystem::temp_directory_path() / "korvanta-no-such-folder").string();
+    const std::string folder = (std::filesystem::temp_directory_path() / "korvanta-no-such-folder").string();
+    b.console.boardLinks.programFolder = folder;
     ASSERT_TRUE(b.Load(InesLayout{.mapper = 186, .prgUnits = 8, .chrUnits = 0}));
     ASSERT_EQ(b.host.messages.size(), 1u);
-    EXPECT_NE(b.host.messages[0].text.find("page1.dat"), std::string::npos);
+    // The string table's text, in the chosen language.
+    EXPECT_EQ(b.host.messages[0].text, "Couldn't open file.(" + folder + "/page1.dat)");
+    EXPECT_EQ(b.host.messages[0].kind, MessageKind::Warning);
     EXPECT_EQ(b.console.ReadByte(0x4200), 0xC5);
     b.console.WriteByte(0x4202, 0x10);
     for (int i = 0; i < 8; ++i) {

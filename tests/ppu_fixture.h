@@ -18,6 +18,7 @@ namespace korvanta::test {
 // Records what the renderer asks of the board.
 struct ProbeBoard : Mapper {
     explicit ProbeBoard(Console& console) : Mapper(console, MapperConfig{}) {}
+    using Mapper::PointChr;
     intptr_t Message(uint32_t code, intptr_t argument) override {
         messages.emplace_back(code, argument);
         if (onMessage) onMessage(code, argument);

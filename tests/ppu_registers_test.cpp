@@ -147,6 +147,8 @@ TEST(PpuRegisters, MirroringPointsAllThreeWindowSets) {
     } cases[] = {
         {0, {0, 0, 0, 0}}, {1, {0, 1, 0, 1}}, {2, {0, 0, 1, 1}},
         {3, {0, 1, 2, 3}}, {4, {1, 1, 1, 1}}, {0xE4, {0, 1, 2, 3}}, {0x1B, {3, 2, 1, 0}},
+        // Marked packed layouts whose byte would read as a mode code.
+        {Ppu::kPackedLayout | 1, {1, 0, 0, 0}}, {Ppu::kPackedLayout | 4, {0, 1, 0, 0}},
     };
     for (const Case& c : cases) {
         PpuRig rig;
@@ -273,6 +275,7 @@ TEST(PpuStatus, SpriteZeroProbeFollowsBankSwitchesWhenTheBoardAsks) {
     PlaceProbeTile(rig, 9, 0x10, 6);
     rig.Write(0x2003, 0);
     for (uint8_t v : {100, 0x10, 0, 0}) rig.Write(0x2004, v);
+    rig.Read(0x2002);
     EXPECT_EQ(rig.ppu().sprite0FirstOpaqueRow, 0);
     rig.MapWindow(0, 9);
     rig.ppu().RefreshSpriteZeroProbe();
@@ -281,6 +284,39 @@ TEST(PpuStatus, SpriteZeroProbeFollowsBankSwitchesWhenTheBoardAsks) {
     rig.ppu().chrWindow[0] = nullptr;
     rig.ppu().RefreshSpriteZeroProbe();
     EXPECT_EQ(rig.ppu().sprite0FirstOpaqueRow, 8);
+}
+
+// Sprite 0's tile is set while still transparent; whatever then gives it an
+// opaque top row moves the hit up to the line below the sprite's Y.
+TEST(PpuStatus, SpriteZeroProbeFollowsChangesOfItsPatternBeforeTheNextRead) {
+    struct Case {
+        const char* what;
+        std::function<void(PpuRig&)> change;
+    } cases[] = {
+        {"pattern RAM written through the data port",
+         [](PpuRig& rig) {
+             rig.board->chrWritable = 1;
+             rig.SetAddress(0x0018);  // tile $01, plane 1, row 0
+             rig.Write(0x2007, 0x80);
+         }},
+        {"sprite pattern table switched by $2000", [](PpuRig& rig) { rig.Write(0x2000, 0x08); }},
+        {"8x16 sprites switched on by $2000", [](PpuRig& rig) { rig.Write(0x2000, 0x20); }},
+        {"character window switched by the board",
+         [](PpuRig& rig) { rig.board->PointChr(0, &rig.raw[9 * 1024], &rig.decoded[9 * 4096]); }},
+    };
+    for (const Case& c : cases) {
+        PpuRig rig;
+        PlaceProbeTile(rig, 0, 0x01, 8);
+        PlaceProbeTile(rig, 4, 0x00, 0);  // the top of tile $01 in 8x16 mode
+        PlaceProbeTile(rig, 4, 0x01, 0);  // tile $01 of the $1000 table
+        PlaceProbeTile(rig, 9, 0x01, 0);
+        rig.Write(0x2003, 0);
+        for (uint8_t v : {100, 0x01, 0, 0}) rig.Write(0x2004, v);
+        rig.AtLine(105);
+        EXPECT_EQ(rig.Read(0x2002) & 0x40, 0) << c.what;
+        c.change(rig);
+        EXPECT_EQ(rig.Read(0x2002) & 0x40, 0x40) << c.what;
+    }
 }
 
 TEST(PpuStatus, OverflowNeedsEightConsecutiveSpritesOnOneLine) {

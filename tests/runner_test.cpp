@@ -1,5 +1,5 @@
-// The command-line runner as a user starts it: its answers on standard
-// output and its exit status.
+// The programs as a user starts them from a shell: their answers on standard
+// output and their exit status.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -16,9 +16,9 @@ struct CliRun {
     std::string out;
 };
 
-CliRun RunCli(const std::string& arguments) {
+CliRun RunProgram(const std::string& program, const std::string& arguments) {
     CliRun run;
-    std::string command = std::string("'") + KORVANTA_CLI + "' " + arguments + " 2>/dev/null";
+    std::string command = "'" + program + "' " + arguments + " 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
     char buffer[256];
@@ -28,12 +28,32 @@ CliRun RunCli(const std::string& arguments) {
     return run;
 }
 
+CliRun RunCli(const std::string& arguments) { return RunProgram(KORVANTA_CLI, arguments); }
+
 // Pad 1 is connected in the default settings, also with no input script:
 // after eight buttons the port reads 1.
 TEST(Runner, PadOneIsConnectedWithoutAnInputScript) {
     CliRun run = RunCli("-f 2 --dump 0020:0A '" + BuildRom("pad_reads.nes") + "'");
     ASSERT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "0020: 00 00 00 00 00 00 00 00 01 01\n");
+}
+
+// --version answers with the name and version, as Linux programs do; the
+// desktop program opens no window for it.
+TEST(Runner, VersionOfBothPrograms) {
+    struct Case {
+        std::string program;
+        const char* expected;
+    } cases[] = {
+        {KORVANTA_CLI, "korvanta-cli (Korvanta Ver5.1)\n"},
+        {KORVANTA_SDL_PROGRAM, "korvanta (Korvanta Ver5.1)\n"},
+    };
+    for (const Case& c : cases) {
+        if (c.program.empty()) continue;  // built without the desktop program
+        CliRun run = RunProgram(c.program, "--version");
+        EXPECT_EQ(run.status, 0) << c.program;
+        EXPECT_EQ(run.out, c.expected);
+    }
 }
 
 }  // namespace

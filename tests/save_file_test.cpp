@@ -19,32 +19,6 @@ std::string DemoGame(const ScratchDir& dir, bool battery, const std::string& nam
     return dir.Write(name, bytes);
 }
 
-struct BlockInfo {
-    int slot;
-    int kind;
-    bool hasImage;
-    bool operator==(const BlockInfo&) const = default;
-};
-
-// The blocks of a KOR or KRT file in order.
-std::vector<BlockInfo> Blocks(const std::string& path) {
-    MemoryStream s(ReadFileBytes(path));
-    std::vector<BlockInfo> blocks;
-    for (;;) {
-        int16_t tag;
-        int64_t at = s.Tell();
-        if (!ReadTag(s, tag)) return blocks;
-        if (tag == kTagKorHeader) {
-            KorHeader h;
-            ReadChunk(s, KorHeaderFields(h));
-            blocks.push_back({h.slot, h.kind, false});
-        } else {
-            if (tag == kTagInesImage && !blocks.empty()) blocks.back().hasImage = true;
-            if (SkipChunk(s) != 0 || s.Tell() <= at) return blocks;
-        }
-    }
-}
-
 std::string Messages(const HeadlessHost& host) {
     std::string all;
     for (const auto& m : host.messages) all += m.text + "|";

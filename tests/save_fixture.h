@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/frame_driver.h"
+#include "media/kor.h"
 #include "media/loader.h"
 #include "platform/headless/wave_capture.h"
 #include "platform/headless/wave_device.h"
@@ -46,6 +47,32 @@ struct ScratchDir {
         return File(name);
     }
 };
+
+struct BlockInfo {
+    int slot;
+    int kind;
+    bool hasImage;
+    bool operator==(const BlockInfo&) const = default;
+};
+
+// The blocks of a KOR or KRT file in order.
+inline std::vector<BlockInfo> Blocks(const std::string& path) {
+    MemoryStream s(ReadFileBytes(path));
+    std::vector<BlockInfo> blocks;
+    for (;;) {
+        int16_t tag;
+        int64_t at = s.Tell();
+        if (!ReadTag(s, tag)) return blocks;
+        if (tag == kTagKorHeader) {
+            KorHeader h;
+            ReadChunk(s, KorHeaderFields(h));
+            blocks.push_back({h.slot, h.kind, false});
+        } else {
+            if (tag == kTagInesImage && !blocks.empty()) blocks.back().hasImage = true;
+            if (SkipChunk(s) != 0 || s.Tell() <= at) return blocks;
+        }
+    }
+}
 
 // What one frame produced: the picture's hash and the sound bytes mixed.
 struct FrameOutput {

@@ -83,7 +83,7 @@ TEST(ShellSaves, MovieRecordReplayAndReRecord) {
         shell.KeyDown(kUndoKey);
         EXPECT_EQ(shell.movie->mode, kMovieRecording);
         EXPECT_EQ(shell.display.screenMessage.text, "MOVIE RE-RECORD");
-        EXPECT_EQ(fs::file_size(kmv), 144u + 10);
+        EXPECT_EQ(shell.movie->Position(), 10u);
         frames(shell, 5);
         shell.Close();
     }

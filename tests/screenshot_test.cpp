@@ -169,7 +169,7 @@ TEST(PngWriter, ScreenPngHoldsThePresentedColours) {
     Display display;
     display.Present(rig.ppu());
     std::string path = TempPath("shot.png");
-    ASSERT_TRUE(SaveScreenPng(display, rig.ppu(), path));
+    ASSERT_EQ(SaveScreenPng(display, rig.ppu(), path), AtomicResult::Written);
     uint32_t width = 0, height = 0;
     std::vector<uint8_t> raw = InflateStoredPng(test::ReadFileBytes(path), width, height);
     std::filesystem::remove(path);
@@ -178,7 +178,7 @@ TEST(PngWriter, ScreenPngHoldsThePresentedColours) {
     EXPECT_EQ(raw[1], 0x80);
     EXPECT_EQ(raw[2], 0xA0);
     EXPECT_EQ(raw[3], 0xFF);
-    EXPECT_FALSE(SaveScreenPng(display, rig.ppu(), TempPath("no_such_folder/shot.png")));
+    EXPECT_EQ(SaveScreenPng(display, rig.ppu(), TempPath("no_such_folder/shot.png")), AtomicResult::CannotCreate);
 }
 
 TEST(PngWriter, ScreenshotPicksTheFormatByExtension) {

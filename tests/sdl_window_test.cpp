@@ -2,53 +2,18 @@
 // under a virtual display for some frames and read the window's pixels back.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
 
+#include "png_reader.h"
 #include "test_support.h"
 
 namespace korvanta {
 namespace {
-
-uint32_t BigEndian(const std::vector<uint8_t>& b, size_t at) {
-    return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
-}
-
-// Reads the program's own PNG files: RGB, stored deflate blocks, no filter.
-bool ReadOwnPng(const std::vector<uint8_t>& file, int& width, int& height, std::vector<uint32_t>& pixels) {
-    if (file.size() < 8) return false;
-    std::vector<uint8_t> zlib;
-    for (size_t at = 8; at + 8 <= file.size();) {
-        uint32_t length = BigEndian(file, at);
-        std::string type(file.begin() + at + 4, file.begin() + at + 8);
-        if (at + 12 + length > file.size()) return false;
-        if (type == "IHDR") {
-            width = static_cast<int>(BigEndian(file, at + 8));
-            height = static_cast<int>(BigEndian(file, at + 12));
-        } else if (type == "IDAT") {
-            zlib.insert(zlib.end(), file.begin() + at + 8, file.begin() + at + 8 + length);
-        }
-        at += 12 + length;
-    }
-    std::vector<uint8_t> raw;
-    for (size_t at = 2; at + 5 <= zlib.size();) {
-        bool last = zlib[at] & 1;
-        size_t length = zlib[at + 1] | zlib[at + 2] << 8;
-        raw.insert(raw.end(), zlib.begin() + at + 5, zlib.begin() + at + 5 + length);
-        at += 5 + length;
-        if (last) break;
-    }
-    if (raw.size() != static_cast<size_t>(height) * (1 + 3 * width)) return false;
-    pixels.clear();
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* row = &raw[y * (1 + 3 * width) + 1];
-        for (int x = 0; x < width; ++x) pixels.push_back(row[3 * x] << 16 | row[3 * x + 1] << 8 | row[3 * x + 2]);
-    }
-    return true;
-}
 
 // Runs the desktop program under the test's virtual display with a settings
 // file of its own; skips without a display or without the program.
@@ -79,7 +44,7 @@ protected:
         return std::system(("bash '" + path + "'").c_str());
     }
     static bool Shot(const std::string& path, int& width, int& height, std::vector<uint32_t>& pixels) {
-        return ReadOwnPng(test::ReadFileBytes(path), width, height, pixels);
+        return test::ReadOwnPng(test::ReadFileBytes(path), width, height, pixels);
     }
     std::string folder;
 };
@@ -138,6 +103,39 @@ TEST_F(DesktopProgram, KeysReachThePad) {
     uint32_t backdrop = pixels[100 * width + 100];
     // Colour $16 (red) while A is held; $12 (blue) would mean the key was lost.
     EXPECT_GT((backdrop >> 16) & 0xFF, backdrop & 0xFF) << std::hex << backdrop;
+}
+
+// A key pressed and released between two frames (a quick tap) still reaches
+// the pad: the program turns green once it has seen any button.
+TEST_F(DesktopProgram, QuickKeyTapReachesThePad) {
+    WriteIni("[Speed]\nFullSpeed=0\nExecSpeed=100\nOccupation=3\n");
+    std::string shot = folder + "/tap.png";
+    ASSERT_EQ(Script("program --scale 1 --window-shot '" + shot + "' '" + test::BuildRom("tap_latch.nes") +
+                     "' & pid=$!\n"
+                     "id=$(window 'Korvanta Ver5.1') || { kill -9 $pid; exit 3; }\n"
+                     "sleep 0.3; xdotool windowfocus --sync $id; xdotool key --delay 0 x; sleep 0.5; kill -TERM $pid\n"
+                     "wait $pid"),
+              0);
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    ASSERT_TRUE(Shot(shot, width, height, pixels));
+    uint32_t backdrop = pixels[100 * width + 100];
+    // Colour $1A (green) once the tap was seen; $12 (blue) would mean it was lost.
+    EXPECT_GT((backdrop >> 8) & 0xFF, backdrop & 0xFF) << std::hex << backdrop;
+}
+
+// With no settings file yet, games run at their own speed: 180 frames take
+// about three seconds of wall time, and the file written at exit keeps it.
+TEST_F(DesktopProgram, FirstStartRunsGamesInRealTime) {
+    auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(Script("program --scale 1 --quit-after-frames 180"), 0);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double rate = 180 / seconds;  // frames over wall time, the start-up included
+    EXPECT_GT(rate, 45.0) << seconds << " s";
+    EXPECT_LT(rate, 64.0) << seconds << " s";
+    auto written = test::ReadFileBytes(folder + "/korvanta.ini");
+    std::string text(written.begin(), written.end());
+    EXPECT_NE(text.find("FullSpeed=0"), std::string::npos) << text;
 }
 
 // A movie recorded in the window while A is held replays the held key with

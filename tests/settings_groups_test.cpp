@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "settings/settings.h"
 
@@ -45,12 +47,12 @@ std::vector<std::string> SectionsOf(const std::string& text) {
 }
 
 // With no file, the shell's writes at window close, teardown and exit give
-// every key its default and the sections in the order they were written.
+// every key its default (the speed keys those of a first start) and the
+// sections in the order they were written.
 TEST(SettingsTable, DefaultsWrittenWithNoFile) {
     ProgramSettings settings;
     settings.ReadAtStartup(ProfileFile());
     ProfileFile p;
-    settings.displayMode.Write(p);
     settings.WriteAtTeardown(p);
     settings.WriteAtExit(p);
     EXPECT_EQ(SectionsOf(p.Text()),
@@ -76,9 +78,9 @@ TEST(SettingsTable, DefaultsWrittenWithNoFile) {
         {"PadDevice", "Pad1Key", "0"},  {"PadDevice", "Pad2Key", "1"},   {"PadDevice", "Pad3Key", "-1"},
         {"PadDevice", "Pad4Key", "-1"}, {"PadDevice", "Pad1Joy", "0"},   {"PadDevice", "Pad2Joy", "1"},
         {"PadDevice", "Pad3Joy", "-1"}, {"PadDevice", "Pad4Joy", "-1"},  {"Language", "Language", "0"},
-        {"Language", "PlugInFile", ""}, {"Speed", "DrawFrame", "1"},     {"Speed", "ExecSpeed", "999"},
-        {"Speed", "Occupation", "12"},  {"Speed", "Benchmark", "1"},     {"Speed", "AutoFrame", "1"},
-        {"Speed", "FullSpeed", "1"},    {"Sound", "MMVolume", "127"},    {"Sound", "SamplingRate", "44100"},
+        {"Language", "PlugInFile", ""}, {"Speed", "DrawFrame", "1"},     {"Speed", "ExecSpeed", "100"},
+        {"Speed", "Occupation", "3"},   {"Speed", "Benchmark", "1"},     {"Speed", "AutoFrame", "1"},
+        {"Speed", "FullSpeed", "0"},    {"Sound", "MMVolume", "127"},    {"Sound", "SamplingRate", "44100"},
         {"Sound", "NoReverb", "1"},     {"Sound", "UseDirectSound", "0"}, {"Sound", "BufferSize", "16"},
         {"Save", "SaveType", "0"},      {"Save", "KRTFolderUse", "0"},   {"Save", "KRTFolder", ""},
         {"Save", "KRTSeparate", "1"},   {"Save", "SAVFolderUse", "0"},   {"Save", "SAVFolder", ""},
@@ -104,6 +106,33 @@ TEST(SettingsTable, DefaultsWrittenWithNoFile) {
     EXPECT_FALSE(p.Find("OekakidsTablet", "Mode")) << "written only by the tablet";
     EXPECT_EQ(JoystickCalibration{}.x, 0);
     EXPECT_EQ(TabletSettings{}.mode, 1);
+}
+
+// A first start runs games at their own speed; a settings file that exists
+// keeps the stored defaults for the keys it lacks and its own values.
+TEST(SettingsTable, FirstStartRunsAtNormalSpeed) {
+    std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "korvanta-first-start";
+    std::filesystem::create_directories(folder);
+    struct Case {
+        const char* text;  // nullptr: no file
+        int fullSpeed, execSpeed, occupation;
+    } cases[] = {
+        {nullptr, 0, 100, 3},
+        {"", 1, 999, 12},
+        {"[Speed]\nFullSpeed=0\nExecSpeed=150\nOccupation=5\n", 0, 150, 5},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::path path = folder / "korvanta.ini";
+        std::filesystem::remove(path);
+        if (c.text) std::ofstream(path) << c.text;
+        ProgramSettings settings;
+        settings.ReadAtStartup(ProfileFile(path));
+        SCOPED_TRACE(c.text ? c.text : "no file");
+        EXPECT_EQ(settings.speed.fullSpeed, c.fullSpeed);
+        EXPECT_EQ(settings.speed.execSpeed, c.execSpeed);
+        EXPECT_EQ(settings.speed.occupation, c.occupation);
+    }
+    std::filesystem::remove_all(folder);
 }
 
 // Every key written with a value of its own reads back the same, without the

@@ -77,6 +77,10 @@ bool Shell::OpenGameFile(const std::string& path) {
     driver.modal = true;
     bool opened = OpenGame(console, path, MediaOptions().load);
     if (opened) {
+        // The game first in the recent files, its folder in the recent folders.
+        AddRecent(settings.recent.files, console.game.path);
+        std::string folder = std::filesystem::path(console.game.path).parent_path().string();
+        if (!folder.empty()) AddRecent(settings.recent.folders, folder);
         display.ApplyIdentityPalette();
         console.machine.RunState = 1;
         // A movie opened on the running game is no game of its own.
@@ -147,6 +151,7 @@ bool Shell::RunCommand(int command) {
         case kCmdRun: m.RunState = 1; return true;
         case kCmdStop: m.RunState = 0; return true;
         case kCmdMovieStop: modal([&] { movie->Stop(); }); return true;
+        case kCmdDebug: return OpenDebugConsole();
         default: return false;
     }
 }
@@ -162,6 +167,12 @@ bool Shell::SaveAs(const std::string& path) {
 bool Shell::SaveScreen(const std::string& path) {
     if (!console.mapper) return false;
     return korvanta::SaveScreen(host, console.ppu, display.masterPalette, path);
+}
+
+bool Shell::OpenDebugConsole() {
+    if (!console.mapper) return false;
+    debugConsole.Open();
+    return true;
 }
 
 void Shell::KeyDown(int virtualKey) {

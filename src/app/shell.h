@@ -7,10 +7,13 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "settings/settings.h"
 #include "core/console.h"
 #include "core/frame_driver.h"
+#include "debug/debug_console.h"
+#include "ui/debug_console_dialog.h"
 #include "input/input_system.h"
 #include "media/snapshot.h"
 #include "movie/movie.h"
@@ -40,7 +43,7 @@ public:
     MenuState MenuStateNow() const;
     // Runs a menu command that needs neither a dialog nor a file choice
     // (load, save, disk sides, resets, run, stop, slots, board items, movie
-    // stop, recent files). False when the command is not allowed now or is
+    // stop, recent files, Debug: the window then shows debugDialog). False when the command is not allowed now or is
     // one the window carries out itself.
     bool RunCommand(int command);
     // Save As: the KOR image with state for the current slot; on success
@@ -59,10 +62,22 @@ public:
     // Alt+0 to Alt+9 choose the snapshot slot.
     void AltDigit(int digit);
 
+    // The menu's Debug command (40002): pauses the game and opens the debug
+    // console; false without a game (the item is grayed then). The views
+    // (the Windows dialog, the Linux window) show `debugDialog` while it is
+    // Shown(): its Run() runs the typed line ("s" steps at once; "go" and
+    // "exit" let the following ticks run frames again), its Output() is the
+    // text to show. Everything runs on the thread that ticks.
+    bool OpenDebugConsole();
+    // Hosts route Host::DebugConsolePrint (boards' debug lines) here.
+    void DebugConsolePrint(std::string_view text) { debugConsole.Print(text); }
+
     // The timer tick (id 0 from the window timer).
     void Tick(uint32_t timerId) { driver.Tick(timerId); }
     // Teardown: stop the timer, write the settings in their order.
     void Close();
+    // The save settings with this shell's device rebuilding.
+    SaveOptions MediaOptions();
 
     Host& host;
     std::string programFolder;
@@ -75,14 +90,14 @@ public:
     FrameDriver driver;
     // Created once the settings are read: it keeps the load settings.
     std::unique_ptr<Movie> movie;
+    DebugConsole debugConsole{console};
+    DebugConsoleDialog debugDialog{debugConsole};
 
 private:
     void Shortcut(int shortcut);
     // The disk keys, for the Disk System board only.
     void NextDiskSide();
     void ToggleDiskEject();
-    // The save settings with this shell's device rebuilding.
-    SaveOptions MediaOptions();
     bool closed_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include "text/strings.h"
 #include "core/console.h"
+#include "core/idle_loop.h"
 
 // The hot loop's helpers are lambdas over the registers held in locals; they
 // must be inlined, or the registers would live in memory.
@@ -115,6 +116,7 @@ void Cpu::Run(RunMode mode) {
     // reaches the budget; the checks in the frame's last cycles must not
     // raise it again after a $2002 read has cleared it.
     bool vblankRaised = cycles >= m.frameCycleBudget;
+    LoopWatch loop;
 
     auto store = [&]() KORVANTA_INLINE {
         m.a = a;
@@ -129,6 +131,7 @@ void Cpu::Run(RunMode mode) {
     auto resume = [&]() KORVANTA_INLINE {
         cycles = m.cycles;
         checkAt = 0;
+        loop.Forget();
     };
     auto busRead = [&](uint16_t address) KORVANTA_INLINE -> uint8_t {
         m.cycles = cycles;
@@ -145,11 +148,18 @@ void Cpu::Run(RunMode mode) {
         if (address >= 0x6000 && SramEnabled()) return sram[address & 0x1FFF];
         return busRead(address);
     };
+    // A store that changes a byte forgets the loop watch: the code of a loop
+    // in RAM may have changed.
+    auto poke = [&](uint16_t address, uint8_t value) KORVANTA_INLINE {
+        if (ram[address] != value) loop.Forget();
+        ram[address] = value;
+    };
     auto write = [&](uint16_t address, uint8_t value) KORVANTA_INLINE {
         if (address < 0x2000) {
-            ram[address & 0x7FF] = value;
+            poke(address & 0x7FF, value);
         } else if (address >= 0x6000 && address < 0x8000 && SramEnabled()) {
             sram[address & 0x1FFF] = value;
+            loop.Forget();
         } else {
             m.cycles = cycles;
             // Boards see PC at the storing instruction's first operand byte
@@ -159,7 +169,7 @@ void Cpu::Run(RunMode mode) {
             resume();
         }
     };
-    auto push = [&](uint8_t value) KORVANTA_INLINE { ram[0x100 | s--] = value; };
+    auto push = [&](uint8_t value) KORVANTA_INLINE { poke(0x100 | s--, value); };
     auto pull = [&]() KORVANTA_INLINE -> uint8_t { return ram[0x100 | ++s]; };
     auto loadStatus = [&](uint8_t value) KORVANTA_INLINE {
         p = value & kStoredFlags;
@@ -248,12 +258,32 @@ void Cpu::Run(RunMode mode) {
     };
     auto inc = [&](uint8_t v) KORVANTA_INLINE -> uint8_t { return static_cast<uint8_t>(nz = static_cast<uint8_t>(v + 1)); };
     auto dec = [&](uint8_t v) KORVANTA_INLINE -> uint8_t { return static_cast<uint8_t>(nz = static_cast<uint8_t>(v - 1)); };
+    // A backward jump arrives at a possible wait loop's head: the second
+    // arrival in a row with the same registers counts the passes that
+    // would repeat until the next event.
+    auto arriveBackward = [&]() KORVANTA_INLINE {
+        LoopRegisters now{nz, c, a, x, y, s, p};
+        bool vblankClear = !m.vblankFlag;
+        if (pc != loop.head) {
+            loop.head = pc;
+            loop.registers = now;
+            loop.notALoop = false;
+        } else if (now != loop.registers) {
+            loop.registers = now;
+        } else if (!loop.notALoop) {
+            cycles += SkippableLoopCycles(console_, pc, m.instructionAddress, now, loop.arrival, cycles, checkAt,
+                                          vblankClear && loop.vblankClear, loop.notALoop);
+        }
+        loop.arrival = cycles;
+        loop.vblankClear = vblankClear;
+    };
     auto branch = [&](bool taken) KORVANTA_INLINE {
         uint16_t next = static_cast<uint16_t>(pc + 1);
         if (taken) {
             uint16_t target = static_cast<uint16_t>(next + static_cast<int8_t>(operand));
             cycles += ((next ^ target) & 0xFF00) ? 4 : 3;
             pc = target;
+            if (target <= m.instructionAddress) arriveBackward();
         } else {
             cycles += 2;
             pc = next;
@@ -264,7 +294,7 @@ void Cpu::Run(RunMode mode) {
 
     for (;;) {
         m.instructionAddress = pc;
-        uint32_t opcode;
+        uint8_t opcode;
         if (pc >= 0x8000 && (pc & 0x1FFF) < 0x1FFE) {
             const uint8_t* q = m.prgWindow[(pc >> 13) & 3] + (pc & 0x1FFF);
             opcode = q[0];
@@ -276,7 +306,7 @@ void Cpu::Run(RunMode mode) {
             m.cycles = cycles;
             uint32_t fetched = FetchOutsideFastPath(console_, pc, SramEnabled());
             if (fetched & kFetchedThroughBus) resume();
-            opcode = fetched & 0xFF;
+            opcode = static_cast<uint8_t>(fetched);
             operand = (fetched >> 8) & 0xFFFF;
         }
         ++pc;
@@ -293,8 +323,8 @@ void Cpu::Run(RunMode mode) {
     case base + 0x11: op(read(indYCross())); cycles += 5; break;
 // The memory forms of the read-modify-write instructions.
 #define KORVANTA_RMW_GROUP(base, op)                                                      \
-    case base + 0x06: { uint8_t e = zp(); ram[e] = op(ram[e]); cycles += 5; break; }      \
-    case base + 0x16: { uint8_t e = zpx(); ram[e] = op(ram[e]); cycles += 6; break; }     \
+    case base + 0x06: { uint8_t e = zp(); poke(e, op(ram[e])); cycles += 5; break; }      \
+    case base + 0x16: { uint8_t e = zpx(); poke(e, op(ram[e])); cycles += 6; break; }     \
     case base + 0x0E: { uint16_t e = abs(); write(e, op(read(e))); cycles += 6; break; }  \
     case base + 0x1E: { uint16_t e = absFlat(x); write(e, op(read(e))); cycles += 7; break; }
 
@@ -320,18 +350,18 @@ void Cpu::Run(RunMode mode) {
             case 0x4A: a = lsr(a); cycles += 2; break;
             case 0x6A: a = ror(a); cycles += 2; break;
 
-            case 0x85: ram[zp()] = a; cycles += 3; break;
-            case 0x95: ram[zpx()] = a; cycles += 4; break;
+            case 0x85: poke(zp(), a); cycles += 3; break;
+            case 0x95: poke(zpx(), a); cycles += 4; break;
             case 0x8D: write(abs(), a); cycles += 4; break;
             case 0x9D: write(absFlat(x), a); cycles += 5; break;
             case 0x99: write(absFlat(y), a); cycles += 5; break;
             case 0x81: write(indX(), a); cycles += 6; break;
             case 0x91: write(indYCross(), a); cycles += 6; break;
-            case 0x86: ram[zp()] = x; cycles += 3; break;
-            case 0x96: ram[zpy()] = x; cycles += 4; break;
+            case 0x86: poke(zp(), x); cycles += 3; break;
+            case 0x96: poke(zpy(), x); cycles += 4; break;
             case 0x8E: write(abs(), x); cycles += 4; break;
-            case 0x84: ram[zp()] = y; cycles += 3; break;
-            case 0x94: ram[zpx()] = y; cycles += 4; break;
+            case 0x84: poke(zp(), y); cycles += 3; break;
+            case 0x94: poke(zpx(), y); cycles += 4; break;
             case 0x8C: write(abs(), y); cycles += 4; break;
 
             case 0xA2: ldx(imm()); cycles += 2; break;
@@ -382,7 +412,11 @@ void Cpu::Run(RunMode mode) {
             case 0xD0: branch(nz & 0xFF); break;
             case 0xF0: branch(!(nz & 0xFF)); break;
 
-            case 0x4C: pc = static_cast<uint16_t>(operand); cycles += 3; break;
+            case 0x4C:
+                pc = static_cast<uint16_t>(operand);
+                cycles += 3;
+                if (pc <= m.instructionAddress) arriveBackward();
+                break;
             case 0x6C: {
                 // The pointer's high byte comes from the start of its own page.
                 uint16_t low = read(static_cast<uint16_t>(operand));
@@ -449,6 +483,8 @@ void Cpu::Run(RunMode mode) {
             case 0x13: ldx(ram[zp()]); endFrameNow(); break;
             case 0x14: ldy(ram[zp()]); endFrameNow(); break;
 
+            // Every byte value has a label, so the dispatch needs no range check.
+            case 0xFF:
             default: {
                 uint16_t address = static_cast<uint16_t>(pc - 1);
                 uint8_t again = busRead(address);
@@ -468,6 +504,7 @@ void Cpu::Run(RunMode mode) {
         if (cycles < checkAt) continue;
 
         m.cycles = cycles;
+        loop.Forget();  // an interrupt or a board may act below
         if (cycles >= m.frameCycleBudget) {
             if (!vblankRaised) {
                 m.vblankFlag = 1;

@@ -23,7 +23,9 @@ const PadButtons& InputState::ApplyAutoshot(int keySet, const KeyConfig& config)
 }
 
 void InputState::NoteKeyMessage(KeyMessage message, int32_t virtualKey) {
-    if (virtualKey < 0 || virtualKey >= static_cast<int32_t>(keyDown.size())) return;
+    // Code 0 is no key: hosts send it for keys they have no code for, and
+    // devices use it for positions no key is assigned to.
+    if (virtualKey <= 0 || virtualKey >= static_cast<int32_t>(keyDown.size())) return;
     keyDown[virtualKey] = message == KeyMessage::Down ? 1 : 0;
 }
 

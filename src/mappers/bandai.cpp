@@ -20,9 +20,13 @@ constexpr int32_t kLeadOut = -2;
 
 }  // namespace
 
-BandaiBoard::BandaiBoard(Console& console, const MapperConfig& config) : Mapper(console, config) {
+BandaiBoard::BandaiBoard(Console& console, const MapperConfig& config)
+    : Mapper(console, config), eeprom(std::span<uint8_t, BandaiEeprom::kSize>(machine_.sram.data(), BandaiEeprom::kSize)) {
     chrWritable = config.chrIsRam;
-    batteryBacked = 0;
+    // The EEPROM is the game's save: a battery image keeps it in its SAV
+    // file, which (read after the board is built) replaces the erased cells.
+    batteryBacked = config.battery;
+    eeprom.Erase();
     sramEnabled = 0;  // the board decodes all of $6000-$FFFF
     hasExpansionSound = 0;
     if (PrgCount() >= 4) PlaceLastPrg32k(machine_);

@@ -22,7 +22,9 @@ public:
     intptr_t Message(uint32_t code, intptr_t argument) override;
     void AfterStateLoad() override;
 
-    BandaiEeprom eeprom;  // not saved, neither in snapshots nor on disk
+    // In sram[0-127]: saved with the cartridge RAM (SAV file, snapshots)
+    // when the image has the battery bit.
+    BandaiEeprom eeprom;
     BarcodeReader barcodeReader;
 
 private:

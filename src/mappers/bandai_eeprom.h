@@ -3,9 +3,13 @@
 // modelled by recognising the whole sequences of values the games write for
 // a start, a 0 bit, a 1 bit and a clock pulse, not by following line edges.
 // Each transaction reads or writes one byte: the address never advances and
-// no acknowledge bits are produced.
+// no acknowledge bits are produced. The cells live where the owner keeps
+// them: the board puts them in the first bytes of the cartridge RAM, so
+// they reach the SAV file and snapshots.
 #pragma once
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -13,8 +17,10 @@ namespace korvanta {
 
 class BandaiEeprom {
 public:
+    static constexpr size_t kSize = 128;
+    explicit BandaiEeprom(std::span<uint8_t, kSize> cells) : eeprom(cells) {}
     // Erased cells read as ones.
-    BandaiEeprom() { eeprom.fill(0xFF); }
+    void Erase() { std::fill(eeprom.begin(), eeprom.end(), uint8_t{0xFF}); }
 
     // A value written to the line register.
     void WriteLines(uint8_t value);
@@ -22,7 +28,7 @@ public:
     // first from the second clock pulse on; 0 otherwise.
     bool DataOut() const;
 
-    std::array<uint8_t, 128> eeprom;
+    std::span<uint8_t, kSize> eeprom;
 
 private:
     enum State : uint32_t { kIdle = 0, kAddress = 1, kSending = 2, kData = 3 };

@@ -44,8 +44,10 @@ private:
     uint32_t variant;  // saved as one byte
 };
 
-// Mappers 66 and 240 (variant 0), 113 (1), 181 (2): 32 KB PRG and 8 KB CHR
-// from one latch.
+// Mappers 66 (variant 0), 113 (1), 181 (2) and 240 (3): 32 KB PRG and 8 KB
+// CHR from one latch. 66 decodes $8000-$FFFF only, so a program that probes
+// $6000-$7FFF for RAM keeps its banks; 240 also has its register at
+// $4020-$5FFF.
 class GxromBoard final : public Mapper {
 public:
     GxromBoard(Console& console, const MapperConfig& config, int variant);

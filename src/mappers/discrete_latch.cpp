@@ -50,6 +50,8 @@ void GxromBoard::SwitchChrIfChanged(uint8_t bank) {
 void GxromBoard::Write(uint16_t address, uint8_t value) {
     switch (variant) {
         case 0:
+        case 3:
+            if (variant == 0 && address < 0x8000) return;
             chrBank = value & 0x0F;
             SetChr8k(chrBank);
             prgBank = value >> 4;

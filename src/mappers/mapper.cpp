@@ -117,6 +117,7 @@ void Mapper::StoreChr1k(int window, uint32_t page) {
     uint32_t p = ReduceChr(page);
     console_.ppu.chrWindow[window & 7] = machine_.chrPages[p];
     console_.ppu.decodedChrWindow[window & 7] = machine_.decodedChrPages[p];
+    console_.ppu.spriteZeroProbeStale = true;
 }
 
 void Mapper::StoreChr8k(uint32_t bank) {
@@ -147,6 +148,7 @@ void Mapper::SetChr8k(uint32_t bank) {
 void Mapper::PointChr(int window, uint8_t* raw, uint8_t* decoded) {
     console_.ppu.chrWindow[window & 7] = raw;
     console_.ppu.decodedChrWindow[window & 7] = decoded;
+    console_.ppu.spriteZeroProbeStale = true;
 }
 
 void Mapper::SetMirroring(int mode) {

@@ -4,20 +4,14 @@
 #include <string>
 
 #include "core/console.h"
+#include "text/strings.h"
 #include "video/display.h"
 
 namespace korvanta {
 namespace {
 
-// The cartridge's own notices, as its software wrote them.
-constexpr const char* kTapeMissingFormat = "%sが開けません";
+// The cartridge's own notice, as its software wrote it.
 constexpr const char* kSaveNotSupported = "このマッパーで保存はまだサポートされていません!!";
-
-std::string Format(const char* format, const std::string& text) {
-    char line[512];
-    std::snprintf(line, sizeof line, format, text.c_str());
-    return line;
-}
 
 }  // namespace
 
@@ -33,7 +27,7 @@ Mapper186Board::Mapper186Board(Console& console, const MapperConfig& config)
     tape_.file = std::make_unique<FileStream>(path, "rb");
     if (!tape_.file->IsOpen()) {
         tape_.file.reset();
-        console.host.ShowMessage(Format(kTapeMissingFormat, path), MessageKind::Warning);
+        ShowStringMessage(console.host, MessageKind::Warning, kStrCouldNotOpenFile, path.c_str());
     }
     SetPrg8k(2, 0);
     SetPrg8k(3, 1);

@@ -1,6 +1,10 @@
 // Mapper 186: a study cartridge with banked RAM and a tape deck whose data
-// comes from "page1.dat" in the program folder. The deck's state belongs to
-// the console (BoardLinks::tape) and outlives the board.
+// comes from "page1.dat" in the program's folder (BoardLinks::programFolder:
+// the desktop program's folder, the runner's own folder; the current folder
+// only when no folder was given). A missing tape is reported with
+// "Couldn't open file.(%s)" in the chosen language and the board runs on
+// without it. The deck's state belongs to the console (BoardLinks::tape) and
+// outlives the board.
 #pragma once
 #include <array>
 #include <cstdint>

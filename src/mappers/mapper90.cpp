@@ -177,7 +177,8 @@ void Mapper90Board::ApplyPrg() {
         default:
             // The one board message with no entry in the string tables: the
             // text is shown as it stands, in every language.
-            console_.host.ShowMessage("??? 8kBank Reverse", MessageKind::Information);
+            if (!reverseModeReported) console_.host.ShowMessage("??? 8kBank Reverse", MessageKind::Information);
+            reverseModeReported = true;
             return;
     }
     lowPrgPage = nullptr;

@@ -50,6 +50,9 @@ private:
     std::array<std::array<uint8_t, 1024>, 4> nameTableAttr{};
     // The PRG page read at $6000-$7FFF, null while the cartridge RAM is there.
     const uint8_t* lowPrgPage = nullptr;
+    // Mode 3's message is shown once per game: the PRG banks are applied at
+    // every bank write, and a box per write would stop the game for good.
+    bool reverseModeReported = false;
 };
 
 }  // namespace korvanta

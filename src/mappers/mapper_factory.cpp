@@ -57,7 +57,7 @@ constexpr BoardEntry kBoards[] = {
     {99, Make<CnromBoard>, 0},
     {101, Make<CnromBoard>, 1},
     {66, Make<GxromBoard>, 0},
-    {240, Make<GxromBoard>, 0},
+    {240, Make<GxromBoard>, 3},
     {113, Make<GxromBoard>, 1},
     {181, Make<GxromBoard>, 2},
     {7, Make<AxromBoard>, 0},

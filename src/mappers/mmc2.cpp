@@ -80,8 +80,12 @@ void Mmc2Board::Write(uint16_t address, uint8_t value) {
 const uint8_t* Mmc2Board::TileOverride(int half, int tile, int latch) {
     uint32_t count = ChrCount();
     if (count == 0) return nullptr;
+    // Sprites use the $0000 pair; the background uses the pair of the half
+    // $2000 bit 4 points it at (games put it at $1000, whose pair it is on
+    // the chip; a background at $0000 reads the $0000 pair).
+    bool lowerPair = half == 1 || console_.ppu.backgroundPatternBase == 0;
     uint8_t bank;
-    if (half == 1)
+    if (lowerPair)
         bank = latch == kLatchFd ? chrFD0 : chrFE0;
     else
         bank = latch == kLatchFd ? chrFD1 : chrFE1;

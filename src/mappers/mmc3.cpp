@@ -28,7 +28,9 @@ Mmc3Board::Mmc3Board(Console& console, const MapperConfig& config, int variantNu
     batteryBacked = config.battery;
     sramEnabled = sramAtPowerOn = 1;
     chrWritable = config.chrIsRam;
-    SetStateTable(Mmc3Fields());
+    std::vector<StateField> fields = Mmc3Fields();
+    if (variant == kMapper118) fields.push_back(Field(kFieldByte, nameTablePages));
+    SetStateTable(std::move(fields));
 }
 
 std::vector<StateField> Mmc3Board::Mmc3Fields() {
@@ -71,6 +73,8 @@ void Mmc3Board::SelectBank(uint8_t value, bool swapsPrg) {
             std::swap(ppu.chrWindow[w], ppu.chrWindow[w + 4]);
             std::swap(ppu.decodedChrWindow[w], ppu.decodedChrWindow[w + 4]);
         }
+        ppu.spriteZeroProbeStale = true;
+        if (variant == kMapper118) ApplyNameTablePages(value);
     }
     if ((changed & 0x40) && swapsPrg) std::swap(machine_.prgWindow[0], machine_.prgWindow[2]);
     bankSelect = value;
@@ -81,11 +85,14 @@ void Mmc3Board::WriteBankData(uint8_t value, bool switchesPrg) {
     if (r < 6) {
         if (variant == kMapper245) return;
         console_.ppu.RenderCatchUp(true);
-        if (variant == kMapper118) console_.ppu.SetMirroring(value & 0x80 ? 4 : 0);
         uint32_t v = value & ChrMask();
         if (r < 2) v &= 0xFE;
         bankRegs[r] = v;
         StoreChrRegister(r);
+        if (variant == kMapper118) {
+            nameTablePages = static_cast<uint8_t>((nameTablePages & ~(1u << r)) | (value >> 7) << r);
+            ApplyNameTablePages(bankSelect);
+        }
         return;
     }
     bankRegs[r] = value & PrgMask();
@@ -111,6 +118,16 @@ void Mmc3Board::StoreChrRegister(uint32_t r) {
 
 void Mmc3Board::StoreChrRegisters() {
     for (uint32_t r = 0; r < 6; ++r) StoreChrRegister(r);
+}
+
+void Mmc3Board::ApplyNameTablePages(uint8_t select) {
+    // Name table t sits where pattern window t would: R0 and R1 (2 KB each)
+    // in CHR layout 0, R2-R5 in layout 1.
+    static constexpr int kRegisterOfTable[2][4] = {{0, 0, 1, 1}, {2, 3, 4, 5}};
+    const int* registers = kRegisterOfTable[select >> 7];
+    int layout = Ppu::kPackedLayout;
+    for (int table = 0; table < 4; ++table) layout |= ((nameTablePages >> registers[table]) & 1) << (2 * table);
+    console_.ppu.SetMirroring(layout);
 }
 
 void Mmc3Board::WriteMirroring(uint8_t value) {

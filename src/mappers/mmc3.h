@@ -57,6 +57,13 @@ protected:
 
 private:
     void StoreChrRegister(uint32_t r);
+    // Mapper 118: each name table's page is bit 7 of the CHR register that
+    // maps the pattern window of the same number under `select`'s CHR layout.
+    void ApplyNameTablePages(uint8_t select);
+
+    // Mapper 118: bit 7 of each CHR value as written (R0 in bit 0), which
+    // the mask drops from `bankRegs`.
+    uint8_t nameTablePages = 0;
 };
 
 }  // namespace korvanta

@@ -93,7 +93,7 @@ TaitoX1005Board::TaitoX1005Board(Console& console, const MapperConfig& config) :
 
 void TaitoX1005Board::Write(uint16_t address, uint8_t value) {
     if (address >= 0x7F00 && address < 0x8000) {
-        ram[address & 0xFF] = value;
+        machine_.sram[address - 0x6000] = value;
         return;
     }
     if (address < 0x7EF0 || address > 0x7EFF) return;
@@ -115,7 +115,7 @@ void TaitoX1005Board::Write(uint16_t address, uint8_t value) {
 }
 
 uint8_t TaitoX1005Board::Read(uint16_t address) {
-    return address >= 0x7F00 && address < 0x8000 ? ram[address & 0xFF] : 0;
+    return address >= 0x7F00 && address < 0x8000 ? machine_.sram[address - 0x6000] : 0;
 }
 
 void TaitoX1005Board::AfterStateLoad() {

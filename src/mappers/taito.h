@@ -1,5 +1,6 @@
 // Taito's mapper chips: the TC0190 family (mappers 33 and 48) and the
-// X1-005 (mapper 80) with its registers and 256 bytes of RAM at $7EF0-$7FFF.
+// X1-005 (mapper 80) with its registers at $7EF0-$7EFF and 256 bytes of RAM
+// at $7F00-$7FFF.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -35,7 +36,10 @@ private:
 };
 
 // Mapper 80: every register sits in $7EF0-$7EFF and is replayed through
-// Write after a snapshot load. The RAM is not saved.
+// Write after a snapshot load. The chip's RAM, battery-backed on the boards
+// with a battery, is kept in the cartridge RAM's last 256 bytes
+// (sram[$1F00-$1FFF], where $7F00-$7FFF would be), so it reaches the SAV
+// file and snapshots while the Bus still leaves the whole area to the board.
 class TaitoX1005Board final : public Mapper {
 public:
     TaitoX1005Board(Console& console, const MapperConfig& config);
@@ -45,7 +49,6 @@ public:
 
 private:
     std::array<uint8_t, 16> regs{};  // $7EF0-$7EFF as written
-    std::array<uint8_t, 256> ram{};  // $7F00-$7FFF
 };
 
 }  // namespace korvanta

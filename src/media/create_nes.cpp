@@ -22,11 +22,6 @@ constexpr uint64_t kPrgBankSize = 16384;
 constexpr uint64_t kChrBankSize = 8192;
 constexpr uint64_t kMaxBanks = 255;
 
-bool IsReadableFile(const std::string& path) {
-    std::error_code error;
-    return std::filesystem::is_regular_file(path, error);
-}
-
 // The extension's position (at its "."), looked for in the file name only,
 // so a dot in a folder name is not taken for one.
 size_t ExtensionStart(const std::string& path) {
@@ -41,22 +36,6 @@ bool ExtensionIs(const std::string& path, std::string_view extension) {
     if (dot == std::string::npos || path.size() - dot - 1 != extension.size()) return false;
     return std::equal(extension.begin(), extension.end(), path.begin() + static_cast<long>(dot) + 1,
                       [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
-}
-
-// Copies `length` bytes in blocks; `readFailed` tells a short read of the
-// input from a failed write.
-bool Copy(Stream& in, uint64_t length, Stream& out, bool& readFailed) {
-    uint8_t block[kBlockSize];
-    for (uint64_t left = length; left > 0;) {
-        size_t n = static_cast<size_t>(std::min<uint64_t>(left, kBlockSize));
-        if (in.Read(block, n) != n) {
-            readFailed = true;
-            return false;
-        }
-        if (out.Write(block, n) != n) return false;
-        left -= n;
-    }
-    return true;
 }
 
 }  // namespace
@@ -108,6 +87,22 @@ ImageHeader BuildInesHeader(uint64_t prgLength, uint64_t chrLength, uint32_t map
     return header;
 }
 
+bool CreateNesInputsReadable(Host& host, const CreateNesValues& values) {
+    if (values.prgPath.empty()) {
+        ShowStringMessage(host, MessageKind::Error, kStrInputFilename);
+        return false;
+    }
+    for (const std::string* path : {&values.prgPath, &values.chrPath}) {
+        if (path->empty()) continue;
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(*path, error) || !FileStream(*path, "rb").IsOpen()) {
+            ShowStringMessage(host, MessageKind::Error, kStrCouldNotOpenFile, path->c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
 CreateNesResult CreateNes(Console& console, const CreateNesValues& values, const LoadOptions& options) {
     Host& host = console.host;
     auto refuse = [&](uint32_t id, const std::string* path) {
@@ -115,9 +110,7 @@ CreateNesResult CreateNes(Console& console, const CreateNesValues& values, const
         else ShowStringMessage(host, MessageKind::Error, id);
         return CreateNesResult::Refused;
     };
-    if (values.prgPath.empty()) return refuse(kStrInputFilename, nullptr);
-    if (!IsReadableFile(values.prgPath)) return refuse(kStrCouldNotOpenFile, &values.prgPath);
-    if (!values.chrPath.empty() && !IsReadableFile(values.chrPath)) return refuse(kStrCouldNotOpenFile, &values.chrPath);
+    if (!CreateNesInputsReadable(host, values)) return CreateNesResult::Refused;
     std::error_code error;
     if (!values.outputPath.empty() && std::filesystem::exists(values.outputPath, error) &&
         !ShowStringMessage(host, MessageKind::Question, kStrOverwriteQuestion, values.outputPath.c_str()))
@@ -144,23 +137,18 @@ CreateNesResult CreateNes(Console& console, const CreateNesValues& values, const
     AtomicResult written = WriteFileAtomically(values.outputPath, [&](Stream& out) {
         bool readFailed = false;
         if (out.Write(header.data(), header.size()) != header.size()) return false;
-        if (!Copy(prg, prgLength, out, readFailed)) {
+        if (!CopyStream(prg, out, prgLength, &readFailed)) {
             if (readFailed) unreadable = &values.prgPath;
             return false;
         }
-        if (chr && !Copy(*chr, chrLength, out, readFailed)) {
+        if (chr && !CopyStream(*chr, out, chrLength, &readFailed)) {
             if (readFailed) unreadable = &values.chrPath;
             return false;
         }
         return true;
     });
-    switch (written) {
-        case AtomicResult::Written: break;
-        case AtomicResult::NoTemporaryName: return refuse(kStrCannotCreateTemporary, nullptr);
-        case AtomicResult::CannotCreate: return refuse(kStrCouldNotOpenFile, &values.outputPath);
-        case AtomicResult::Failed:
-            return unreadable ? refuse(kStrCouldNotOpenFile, unreadable) : refuse(kStrSaveFailure, nullptr);
-    }
+    if (written == AtomicResult::Failed && unreadable) return refuse(kStrCouldNotOpenFile, unreadable);
+    if (!ReportAtomicResult(host, written, values.outputPath)) return CreateNesResult::Refused;
 
     if (!OpenGame(console, values.outputPath, options)) return CreateNesResult::Written;
     console.machine.RunState = 1;

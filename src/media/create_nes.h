@@ -15,6 +15,7 @@
 namespace korvanta {
 
 class Console;
+class Host;
 struct LoadOptions;
 
 // What the user typed or ticked.
@@ -52,6 +53,11 @@ std::optional<uint32_t> ParseMapperNumber(std::string_view text);
 // 8 KB character banks (at most 255 each), the mapper's low 8 bits and the
 // four flags.
 ImageHeader BuildInesHeader(uint64_t prgLength, uint64_t chrLength, uint32_t mapper, const CreateNesValues& flags);
+
+// Both dumps are regular files that can be read (a pipe or a device is
+// refused before anything of it is read): messages "Input Filename" for no
+// program file, "Couldn't open file.(%s)" with the path otherwise.
+bool CreateNesInputsReadable(Host& host, const CreateNesValues& values);
 
 enum class CreateNesResult {
     Refused,  // a message was shown and nothing written: the dialog stays open

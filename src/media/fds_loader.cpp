@@ -115,7 +115,7 @@ bool LoadDiskImage(Console& console, Stream& stream, const LoadOptions& options)
         return false;
     }
     // The drive sounds would make a movie's timing depend on the files.
-    if (!(options.movie && options.movie->Active()))
+    if (!options.forMovie && !(options.movie && options.movie->Active()))
         static_cast<DiskSystem&>(*console.mapper).EnableEffects(options.programFolder);
     if (!stream.Seek(0) || !console.mapper->Message(kDiskReadImage, reinterpret_cast<intptr_t>(&stream))) {
         ShowStringMessage(console.host, MessageKind::Error, kStrBrokenFile);

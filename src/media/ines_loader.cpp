@@ -104,8 +104,11 @@ bool LoadInes(Console& console, Stream& stream, const LoadOptions& options) {
         return false;
     }
 
-    // From here on the previous game is gone.
+    // From here on the previous game is gone. Its cartridge RAM goes too,
+    // before the new board sets what its chip holds at first (the Bandai
+    // EEPROM reads erased); a SAV file read afterwards replaces that.
     Machine& m = console.machine;
+    m.sram.fill(0);
     console.game.header = header;
     m.FreePages();
     uint32_t prgPages = 2 * prgUnits;

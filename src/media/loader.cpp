@@ -22,10 +22,10 @@ bool StartsWith(std::span<const uint8_t> head, size_t offset, const char* text) 
 }
 
 // A battery save fills `sram` from its start; a short file fills less, and
-// no file leaves it cleared so one game's save never shows up in another.
+// no file leaves it as the new board set it up (cleared by the loader, so one
+// game's save never shows up in another).
 void ReadBatterySave(Console& console, const std::string& gamePath, const CompanionSettings& settings) {
     Machine& m = console.machine;
-    m.sram.fill(0);
     std::string savPath = gamePath;
     if (MakeCompanionName(savPath, kCompanionSav, settings, console.game.snapshotSlot)) return;
     std::error_code error;

@@ -26,6 +26,10 @@ struct LoadOptions {
     // The movie layer: KMV files are handed to it, snapshots carry its
     // position. Null: movie files are refused, positions ignored.
     MovieLink* movie = nullptr;
+    // The game is opened for a movie that records or replays from power-on
+    // (the movie layer passes no link then): the Disk System's drive sounds
+    // stay off, as they do while `movie` is active.
+    bool forMovie = false;
     // Rebuilds the controller-port devices for the expansion device a state
     // load restored (chunk 17). Empty: the selection is only stored.
     std::function<void(int selection)> rebuildDevices;

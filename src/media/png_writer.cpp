@@ -94,13 +94,10 @@ std::vector<uint8_t> EncodePng(int width, int height, std::span<const uint32_t> 
     return png;
 }
 
-bool WritePngFile(const std::string& path, int width, int height, std::span<const uint32_t> pixels) {
+AtomicResult WritePngFile(const std::string& path, int width, int height, std::span<const uint32_t> pixels) {
     std::vector<uint8_t> png = EncodePng(width, height, pixels);
-    if (png.empty()) return false;
-    FileStream file(path, "wb");
-    if (!file.IsOpen()) return false;
-    bool written = file.Write(png.data(), png.size()) == png.size();
-    return file.Close() && written;
+    if (png.empty()) return AtomicResult::Failed;
+    return WriteFileAtomically(path, [&](Stream& out) { return out.Write(png.data(), png.size()) == png.size(); });
 }
 
 }  // namespace korvanta

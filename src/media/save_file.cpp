@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <system_error>
 
 #include "text/strings.h"
@@ -9,11 +12,11 @@
 #include "disk/disk_system.h"
 #include "media/kor.h"
 #include "media/movie_link.h"
+#include "media/stream_window.h"
 
 namespace korvanta {
 namespace {
 
-constexpr int kMaxTemporaryNumber = 999;
 constexpr size_t kCopyPortion = 1024;
 
 bool WritePrefix(Stream& stream, int16_t tag, uint32_t length) {
@@ -137,46 +140,41 @@ bool CopyOtherBlocks(Stream& previous, Stream& out, int slot) {
     }
 }
 
-AtomicResult WriteFileAtomically(const std::string& path, const std::function<bool(Stream& out)>& write) {
-    std::error_code error;
-    std::string temporary;
-    for (int n = 1; n <= kMaxTemporaryNumber && temporary.empty(); ++n) {
-        std::string candidate = path + "." + std::to_string(n);
-        if (!std::filesystem::exists(candidate, error)) temporary = candidate;
-    }
-    if (temporary.empty()) return AtomicResult::NoTemporaryName;
-    {
-        FileStream out(temporary, "wb");
-        if (!out.IsOpen()) return AtomicResult::CannotCreate;
-        bool ok = write(out);
-        if (!out.Close() || !ok) {
-            std::filesystem::remove(temporary, error);
-            return AtomicResult::Failed;
-        }
-    }
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
-        return AtomicResult::Failed;
-    }
-    return AtomicResult::Written;
-}
-
 bool SaveFile(Console& console, const std::string& path, int slot, int kind, bool krtSeparate,
               const MovieLink* movie) {
     Host& host = console.host;
+    const bool collected = kind == kSaveKor || (kind == kSaveKrt && !krtSeparate);
+    // The other slots' blocks come from the file as it was when this save
+    // began, read no further than its size then; the lock keeps another
+    // program from replacing it in between and losing this slot or that one.
+    std::optional<FileLock> lock;
+    std::unique_ptr<FileStream> previous;
+    int64_t previousSize = 0;
+    if (collected) {
+        lock.emplace(path);
+        if (lock->Busy()) {
+            ShowStringMessage(host, MessageKind::Error, kStrCannotCreateTemporary);
+            return false;
+        }
+        std::error_code error;
+        if (std::filesystem::is_regular_file(path, error)) {
+            previous = std::make_unique<FileStream>(path, "rb");
+            previousSize = previous->Size();
+            if (!previous->IsOpen() || previousSize < 0) {
+                ShowStringMessage(host, MessageKind::Error, kStrCouldNotOpenFile, path.c_str());
+                return false;
+            }
+        }
+    }
     std::function<bool(Stream&)> write;
     switch (kind) {
         case kSaveKor:
         case kSaveKrt:
             write = [&](Stream& out) {
                 if (!WriteBlock(console, out, slot, kind, movie)) return false;
-                if (kind == kSaveKrt && krtSeparate) return true;
-                // The other slots' blocks follow the new one.
-                std::error_code error;
-                if (!std::filesystem::is_regular_file(path, error)) return true;
-                FileStream previous(path, "rb");
-                return previous.IsOpen() && CopyOtherBlocks(previous, out, slot);
+                if (!previous) return true;
+                StreamWindow old(*previous, 0, previousSize);
+                return CopyOtherBlocks(old, out, slot);
             };
             break;
         case kSaveNes: write = [&](Stream& out) { return WriteImage(console, out); }; break;
@@ -195,13 +193,7 @@ bool SaveFile(Console& console, const std::string& path, int slot, int kind, boo
         ShowStringMessage(host, MessageKind::Error, kStrSaveFailure);
         return false;
     }
-    switch (WriteFileAtomically(path, write)) {
-        case AtomicResult::Written: return true;
-        case AtomicResult::NoTemporaryName: ShowStringMessage(host, MessageKind::Error, kStrCannotCreateTemporary); break;
-        case AtomicResult::CannotCreate: ShowStringMessage(host, MessageKind::Error, kStrCouldNotOpenFile, path.c_str()); break;
-        case AtomicResult::Failed: ShowStringMessage(host, MessageKind::Error, kStrSaveFailure); break;
-    }
-    return false;
+    return ReportAtomicResult(host, WriteFileAtomically(path, write), path);
 }
 
 }  // namespace korvanta

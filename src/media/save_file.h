@@ -1,11 +1,14 @@
 // Writing what the running game produces: one KorBlock of the state (and
 // image), and the files of the save kinds. A save never loses or truncates
 // the file it replaces: the new file is written completely under a
-// temporary name in the same folder, then put in place of the old one.
+// temporary name in the same folder, then put in place of the old one. A
+// file that collects several slots is updated under a lock, so two programs
+// saving into it at once each keep the other's slot.
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <string>
+
+#include "media/atomic_file.h"
 
 namespace korvanta {
 
@@ -32,17 +35,11 @@ bool WriteBlock(Console& console, Stream& stream, int slot, int kind, const Movi
 // dropped. False on a short read or write or a broken chunk.
 bool CopyOtherBlocks(Stream& previous, Stream& out, int slot);
 
-// Writes `path` through `write` on a temporary file in the same folder,
-// named "%s.%d" with the first free number 1-999, then replaces `path` with
-// it. Messages: no free name "Can't create temporary file"; the temporary
-// cannot be created "Couldn't open file.(%s)". Returns false when `write`
-// failed, the file could not be completed or not be put in place; the old
-// file is then as it was and the temporary removed.
-enum class AtomicResult { Written, NoTemporaryName, CannotCreate, Failed };
-AtomicResult WriteFileAtomically(const std::string& path, const std::function<bool(Stream& out)>& write);
-
 // Saves `path` as `kind` for snapshot slot `slot`. Shows its
-// messages ("Save failure" for a failed write) and returns false on failure.
+// messages ("Save failure" for a failed write, "Couldn't open file.(%s)"
+// for a target that is read-only or no regular file, "Can't create
+// temporary file" when another program kept the collected file locked) and
+// returns false on failure.
 bool SaveFile(Console& console, const std::string& path, int slot, int kind, bool krtSeparate,
               const MovieLink* movie);
 

@@ -65,17 +65,13 @@ std::vector<uint8_t> BuildScreenBitmap(const Ppu& ppu, const MasterPalette& mast
 }
 
 bool SaveScreen(Host& host, const Ppu& ppu, const MasterPalette& master, const std::string& path) {
-    FileStream file(path, "wb");
-    if (!file.IsOpen()) {
-        ShowStringMessage(host, MessageKind::Error, kStrCouldNotOpenFile, path.c_str());
-        return false;
-    }
     std::vector<uint8_t> bitmap = BuildScreenBitmap(ppu, master);
-    bool written = file.Write(bitmap.data(), bitmap.size()) == bitmap.size();
-    return file.Close() && written;
+    AtomicResult result = WriteFileAtomically(
+        path, [&](Stream& out) { return out.Write(bitmap.data(), bitmap.size()) == bitmap.size(); });
+    return ReportAtomicResult(host, result, path);
 }
 
-bool SaveScreenPng(const Display& display, const Ppu& ppu, const std::string& path) {
+AtomicResult SaveScreenPng(const Display& display, const Ppu& ppu, const std::string& path) {
     std::vector<uint32_t> pixels(static_cast<size_t>(kScreenWidth) * kShownHeight);
     display.ConvertPicture(ppu, pixels.data());
     return WritePngFile(path, kScreenWidth, kShownHeight, pixels);
@@ -86,9 +82,7 @@ bool SaveScreenshot(Host& host, const Display& display, const Ppu& ppu, const st
                    return std::tolower(static_cast<unsigned char>(a)) == b;
                });
     if (!png) return SaveScreen(host, ppu, display.masterPalette, path);
-    if (SaveScreenPng(display, ppu, path)) return true;
-    ShowStringMessage(host, MessageKind::Error, kStrCouldNotOpenFile, path.c_str());
-    return false;
+    return ReportAtomicResult(host, SaveScreenPng(display, ppu, path), path);
 }
 
 }  // namespace korvanta

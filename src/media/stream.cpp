@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace korvanta {
 
@@ -28,7 +30,14 @@ bool MemoryStream::Seek(int64_t position) {
     return true;
 }
 
-FileStream::FileStream(const std::string& path, const char* mode) : file_(std::fopen(path.c_str(), mode)) {}
+FileStream::FileStream(const std::string& path, const char* mode) {
+    // Only regular files are opened: a folder reports a size it has not, and
+    // opening a pipe or a device waits for a writer or reads forever.
+    std::error_code error;
+    std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) return;
+    file_ = std::fopen(path.c_str(), mode);
+}
 
 FileStream::~FileStream() { Close(); }
 
@@ -56,6 +65,20 @@ int64_t FileStream::Size() const {
     long size = std::ftell(file_);
     std::fseek(file_, here, SEEK_SET);
     return size;
+}
+
+bool CopyStream(Stream& in, Stream& out, uint64_t length, bool* readFailed) {
+    uint8_t portion[4096];
+    for (uint64_t left = length; left > 0;) {
+        size_t n = static_cast<size_t>(std::min<uint64_t>(left, sizeof portion));
+        if (in.Read(portion, n) != n) {
+            if (readFailed) *readFailed = true;
+            return false;
+        }
+        if (out.Write(portion, n) != n) return false;
+        left -= n;
+    }
+    return true;
 }
 
 }  // namespace korvanta

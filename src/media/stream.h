@@ -44,7 +44,9 @@ private:
 
 class FileStream final : public Stream {
 public:
-    // mode as for fopen: "rb", "wb", "r+b".
+    // mode as for fopen: "rb", "wb", "r+b", "wbx" (created exclusively). A
+    // path that exists but is no regular file (a folder, a pipe, a device)
+    // is not opened.
     FileStream(const std::string& path, const char* mode);
     ~FileStream() override;
     FileStream(const FileStream&) = delete;
@@ -61,5 +63,9 @@ public:
 private:
     std::FILE* file_ = nullptr;
 };
+
+// Copies `length` bytes from `in`'s position to `out`'s in portions; false
+// on a short read (`readFailed` then set, when given) or a short write.
+bool CopyStream(Stream& in, Stream& out, uint64_t length, bool* readFailed = nullptr);
 
 }  // namespace korvanta

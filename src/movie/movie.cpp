@@ -34,9 +34,7 @@ void UnpackPad(uint8_t packed, PadButtons& buttons) {
 
 bool MovieFileWritable(const std::string& path) {
     std::error_code error;
-    auto status = std::filesystem::status(path, error);
-    if (error || !std::filesystem::is_regular_file(status)) return false;
-    if ((status.permissions() & std::filesystem::perms::owner_write) == std::filesystem::perms::none) return false;
+    if (!std::filesystem::is_regular_file(path, error) || IsMarkedReadOnly(path)) return false;
     FileStream probe(path, "r+b");
     return probe.IsOpen();
 }
@@ -73,6 +71,7 @@ bool Movie::RestartFromPowerOn() {
     // A KOR game's own movie position must not re-record this movie.
     LoadOptions reopen = options_;
     reopen.movie = nullptr;
+    reopen.forMovie = true;
     std::string game = console_.game.path;
     if (!OpenGame(console_, game, reopen)) return false;
     console_.PowerOnReset();
@@ -84,7 +83,11 @@ bool Movie::RestartFromPowerOn() {
 
 bool Movie::StartRecording(const RecordRequest& request) {
     if (Active()) Stop();
+    writeFailed = false;
     if (!console_.mapper) return false;
+    // The game is compared as a file, so no other name for it gets through.
+    std::error_code error;
+    if (std::filesystem::equivalent(request.path, console_.game.path, error)) return false;
     path = request.path;
     header = KmvHeader{};
     header.fromSnapshot = request.fromSnapshot;
@@ -94,9 +97,14 @@ bool Movie::StartRecording(const RecordRequest& request) {
     header.creator = GetString(kStrProgramNameVersion) ? GetString(kStrProgramNameVersion) : "";
     header.title = request.title.substr(0, kKmvTextSize - 1);
     protectOnStop = request.protectOnStop;
-    file_ = std::make_unique<FileStream>(path, "w+b");
-    if (!file_->IsOpen() || !WriteHeader()) {
-        file_.reset();
+    recordFile_ = std::make_unique<AtomicFile>();
+    if (recordFile_->Open(path) != AtomicResult::Written) {
+        recordFile_.reset();
+        return false;
+    }
+    file_ = &recordFile_->Out();
+    if (!WriteHeader()) {
+        FailRecording();
         return false;
     }
     Message("MOVIE RECORD");
@@ -105,18 +113,20 @@ bool Movie::StartRecording(const RecordRequest& request) {
     if (request.fromSnapshot) {
         // The starting snapshot counts as position 0.
         if (!file_->Seek(kKmvHeaderSize) || !WriteBlock(console_, *file_, kMovieSnapshotSlot, kKorState, this)) {
-            Stop();
+            FailRecording();
             return false;
         }
         header.snapshotLength = static_cast<uint32_t>(file_->Size() - kKmvHeaderSize);
         if (!WriteHeader() || !file_->Seek(file_->Size())) {
-            Stop();
+            FailRecording();
             return false;
         }
         return true;
     }
     if (!RestartFromPowerOn()) {
-        Stop();
+        // Nothing was recorded: an earlier movie of that name stays.
+        CloseFiles();
+        mode = kMovieNone;
         return false;
     }
     return file_->Seek(kKmvHeaderSize);
@@ -132,11 +142,12 @@ bool Movie::StartReplay(const std::string& moviePath) {
     if (kKmvHeaderSize + static_cast<int64_t>(read.snapshotLength) > size) return false;
     header = read;
     protectOnStop = !MovieFileWritable(path);
-    file_ = std::make_unique<FileStream>(path, "rb");
-    if (!file_->IsOpen()) {
-        file_.reset();
+    replayFile_ = std::make_unique<FileStream>(path, "rb");
+    if (!replayFile_->IsOpen()) {
+        replayFile_.reset();
         return false;
     }
+    file_ = replayFile_.get();
     Message("MOVIE REPLAY");
     mode = kMovieReplaying;
     frameRecord_.fill(0);
@@ -157,27 +168,50 @@ bool Movie::StartReplay(const std::string& moviePath) {
     return file_->Seek(kKmvHeaderSize);
 }
 
-void Movie::Stop() {
-    if (file_) {
-        bool recording = mode == kMovieRecording;
-        if (recording) {
-            uint8_t count[2] = {static_cast<uint8_t>(header.rerecordCount),
-                                static_cast<uint8_t>(header.rerecordCount >> 8)};
-            if (file_->Seek(10)) file_->Write(count, 2);
-        }
-        file_->Close();
-        file_.reset();
-        Message("MOVIE STOP");
-        if (recording && protectOnStop) {
-            std::error_code error;
-            std::filesystem::permissions(path,
-                                         std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
-                                             std::filesystem::perms::others_write,
-                                         std::filesystem::perm_options::remove, error);
-            protectOnStop = false;
-        }
-    }
+void Movie::CloseFiles() {
+    file_ = nullptr;
+    replayFile_.reset();
+    recordFile_.reset();
+}
+
+void Movie::FailRecording() {
+    // What was written so far is dropped, and the movie it was to replace
+    // kept: a cut-off movie is no record of the run.
+    CloseFiles();
+    writeFailed = true;
+    ShowStringMessage(console_.host, MessageKind::Error, kStrSaveFailure);
+    Message("MOVIE STOP");
     mode = kMovieNone;
+}
+
+bool Movie::Stop() {
+    if (!file_) {
+        mode = kMovieNone;
+        return true;
+    }
+    if (mode != kMovieRecording) {
+        CloseFiles();
+        Message("MOVIE STOP");
+        mode = kMovieNone;
+        return true;
+    }
+    uint8_t count[2] = {static_cast<uint8_t>(header.rerecordCount), static_cast<uint8_t>(header.rerecordCount >> 8)};
+    if (!file_->Seek(10) || file_->Write(count, 2) != 2 || recordFile_->Commit() != AtomicResult::Written) {
+        FailRecording();
+        return false;
+    }
+    CloseFiles();
+    Message("MOVIE STOP");
+    mode = kMovieNone;
+    if (protectOnStop) {
+        std::error_code error;
+        std::filesystem::permissions(path,
+                                     std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                         std::filesystem::perms::others_write,
+                                     std::filesystem::perm_options::remove, error);
+        protectOnStop = false;
+    }
+    return true;
 }
 
 bool Movie::ReRecord(uint32_t position) {
@@ -189,24 +223,24 @@ bool Movie::ReRecord(uint32_t position) {
     // anything else would cut a record in two or write past the end.
     bool valid = position >= start && position <= length &&
                  (k == 0 ? position == start : (position - start) % k == 0);
-    Stop();
-    if (!valid || !MovieFileWritable(path)) return false;
-    std::error_code error;
-    std::filesystem::resize_file(path, static_cast<uintmax_t>(kKmvHeaderSize + position), error);
-    if (error) return false;
-    file_ = std::make_unique<FileStream>(path, "r+b");
-    if (!file_->IsOpen()) {
-        file_.reset();
+    if (!Stop() || !valid || !MovieFileWritable(path)) return false;
+    // The movie up to the position is copied into a new temporary, and the
+    // file is replaced only when this recording stops.
+    recordFile_ = std::make_unique<AtomicFile>();
+    FileStream source(path, "rb");
+    if (!source.IsOpen() || recordFile_->Open(path) != AtomicResult::Written) {
+        recordFile_.reset();
+        return false;
+    }
+    file_ = &recordFile_->Out();
+    if (!CopyStream(source, *file_, kKmvHeaderSize + static_cast<uint64_t>(position))) {
+        FailRecording();
         return false;
     }
     Message("MOVIE RE-RECORD");
     mode = kMovieRecording;
     header.rerecordCount++;
     frameRecord_.fill(0);
-    if (!file_->Seek(kKmvHeaderSize + position)) {
-        Stop();
-        return false;
-    }
     return true;
 }
 
@@ -241,7 +275,7 @@ void Movie::RecordFrame() {
     if (header.recordDisk && console_.mapper && console_.mapper->mapperNumber == kDiskSystemMapper)
         frameRecord_[k - 1] = static_cast<uint8_t>(console_.mapper->Message(kDiskMovieState, 0));
     if (k == 0) return;
-    if (file_->Write(frameRecord_.data(), k) != k) Stop();
+    if (file_->Write(frameRecord_.data(), k) != k) FailRecording();
 }
 
 }  // namespace korvanta

@@ -11,6 +11,7 @@
 
 #include "core/frame_driver.h"
 #include "input/input_system.h"
+#include "media/atomic_file.h"
 #include "media/loader.h"
 #include "media/movie_link.h"
 #include "media/stream.h"
@@ -39,14 +40,19 @@ public:
         bool recordPad2 = false;
         bool protectOnStop = false;  // make the file read-only when it stops
     };
-    // Starts recording (stopping any movie first). False when the file
-    // cannot be created or no game runs; no message.
+    // Starts recording (stopping any movie first). The movie is written
+    // under a temporary name and replaces a movie of that name only when it
+    // stops, written whole. False, with no message, when the file cannot be
+    // created (a read-only movie included), when it is the game's own file
+    // under any name, or when no game runs.
     bool StartRecording(const RecordRequest& request);
     // Replays the movie at `path` (stopping any movie first). False, with no
     // message, for an unreadable or foreign file.
     bool StartReplay(const std::string& path) override;
-    // Ends the movie; a recording gets its count written.
-    void Stop();
+    // Ends the movie; a recording gets its count written and is put in
+    // place. False, after "Save failure", when the recording could not be
+    // written whole: an earlier movie of that name is then kept.
+    bool Stop();
 
     bool Active() const override { return mode != kMovieNone; }
     uint32_t Position() const override;
@@ -69,16 +75,23 @@ public:
     std::string path;
     KmvHeader header;
     bool protectOnStop = false;
+    // A recording since the last StartRecording failed to reach the disk.
+    bool writeFailed = false;
 
 private:
     bool RestartFromPowerOn();
     bool WriteHeader();
     void Message(const char* text);
     int PadSlot(int padIndex) const;
+    // Ends a recording that cannot be completed: its temporary is removed.
+    void FailRecording();
+    void CloseFiles();
 
     Console& console_;
     LoadOptions options_;
-    std::unique_ptr<FileStream> file_;
+    std::unique_ptr<FileStream> replayFile_;
+    std::unique_ptr<AtomicFile> recordFile_;
+    Stream* file_ = nullptr;  // the one of the two in use
     std::array<uint8_t, 3> frameRecord_{};
 };
 
@@ -87,8 +100,8 @@ private:
 uint8_t PackPad(const PadButtons& buttons);
 void UnpackPad(uint8_t packed, PadButtons& buttons);
 
-// Whether the file can be written (exists, opens for update, and is not
-// marked read-only).
+// Whether the file can be written (a regular file that opens for update and
+// is not marked read-only).
 bool MovieFileWritable(const std::string& path);
 
 }  // namespace korvanta

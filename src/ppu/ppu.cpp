@@ -1,5 +1,7 @@
 #include "ppu/ppu.h"
 
+#include <algorithm>
+
 #include "core/console.h"
 
 namespace korvanta {
@@ -12,13 +14,14 @@ Ppu::Ppu(Console& console) : console_(console) {
 uint8_t Ppu::ReadStatus() {
     Machine& m = console_.machine;
     uint8_t value = ctrl & 0x3F;
+    if (spriteZeroProbeStale) RefreshSpriteZeroProbe();
     if (m.vblankFlag) {
         value |= 0x80;
         m.vblankFlag = 0;
         RecomputeOverflowLine();
     }
     int line = ScanlineOf(m.cycles);
-    if (SpriteZeroHit(line)) value |= 0x40;
+    if (line >= SpriteZeroHitLine()) value |= 0x40;
     if (line >= overflowLine) value |= 0x20;
     scrollToggle = 0;
     addressToggle = 0;
@@ -43,6 +46,7 @@ uint8_t Ppu::ReadData() {
 
 void Ppu::WriteControl(uint8_t value) {
     if ((ctrl ^ value) & 0x3B) RenderCatchUp(true);
+    if ((ctrl ^ value) & 0x28) spriteZeroProbeStale = true;
     console_.machine.nmiEnabled = value >> 7;
     ctrl = value;
     tallSprites = (value >> 5) & 1;
@@ -72,12 +76,10 @@ void Ppu::WriteSpriteData(uint8_t value) {
     Sprite& sprite = sprites[address >> 2];
     switch (address & 3) {
         case 0: sprite.posY = value; break;
-        case 1: {
-            bool changed = sprite.tile != value;
+        case 1:
+            if (address < 4 && sprite.tile != value) spriteZeroProbeStale = true;
             sprite.tile = value;
-            if (changed && address < 4) RefreshSpriteZeroProbe();
             break;
-        }
         case 2:
             sprite.flip = (value >> 6) & 3;
             sprite.behindBackground = (value >> 5) & 1;
@@ -154,16 +156,25 @@ void Ppu::RecomputeOverflowLine() {
     overflowLine = 240;
 }
 
-bool Ppu::SpriteZeroHit(int line) const {
+int Ppu::SpriteZeroHitLine() const {
     // The hit is predicted from sprite 0's first opaque row alone: the
     // background, rendering enables, X and clipping play no part.
     const Sprite& sprite = sprites[0];
     int rows = sprite0FirstOpaqueRow;
     if (sprite.flip & 2) rows = (tallSprites ? 16 : 8) - sprite0FirstOpaqueRow;
-    return line >= sprite.posY + rows + 1;
+    return sprite.posY + rows + 1;
+}
+
+uint32_t Ppu::StatusSteadyUntil(uint32_t since) const {
+    int line = ScanlineOf(since);
+    uint32_t until = UINT32_MAX;
+    for (int threshold : {SpriteZeroHitLine(), static_cast<int>(overflowLine)})
+        if (line < threshold) until = std::min(until, FirstCycleOfLine(threshold));
+    return until;
 }
 
 void Ppu::RefreshSpriteZeroProbe() {
+    spriteZeroProbeStale = false;
     const Sprite& sprite = sprites[0];
     int tile = sprite.tile & 0xFF;
     int number = tallSprites ? (tile & 0xFE) + 256 * (tile & 1) : spritePatternBase + tile;

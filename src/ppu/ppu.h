@@ -48,6 +48,12 @@ public:
     void WriteAddress(uint8_t value);        // $2006
     void WriteData(uint8_t value);           // $2007
 
+    // The first cycle after `since` at which a $2002 read could answer
+    // differently from one at `since` while no register is written and the
+    // vertical-blank flag stays clear (the sprite-0 and overflow lines are
+    // reached); UINT32_MAX when neither lies ahead.
+    uint32_t StatusSteadyUntil(uint32_t since) const;
+
     // At frame start: the last mid-frame palette set becomes set 0.
     void CollapsePaletteSets();
     // Power-on: name tables and attribute cache cleared, every saved field to
@@ -55,8 +61,11 @@ public:
     void Reset();
     // Mirroring codes: 0 all on page 0, 1 vertical, 2 horizontal, 3 four
     // pages, 4 all on page 1; above 4 a packed byte, two bits per name table
-    // (table 0 in bits 0-1). Points the name-table, attribute-cache and
+    // (table 0 in bits 0-1). kPackedLayout marks the byte as packed whatever
+    // its value, for layouts such as pages 1, 0, 0, 0 (packed 1) that read as
+    // a mode code otherwise. Points the name-table, attribute-cache and
     // extension windows together.
+    static constexpr int kPackedLayout = 0x100;
     void SetMirroring(int mode);
     // Recomputes all 960 cache bytes of a name-table page from its attribute
     // bytes (boards that replace a page's contents wholesale).
@@ -108,6 +117,10 @@ public:
     int32_t spriteAddress = 0;
     std::array<Sprite, 64> sprites{};
     int32_t sprite0FirstOpaqueRow = -1;  // transparent rows at the top of sprite 0
+    // Sprite 0's pattern may have changed (its tile, the sprite size or
+    // pattern table, a CHR window or CHR RAM); the next $2002 read
+    // recomputes the probe.
+    bool spriteZeroProbeStale = false;
     int32_t overflowLine = -1;           // line from which status bit 5 reads 1
     // Set 0 is the frame-start palette; sets 1-3 start at paletteSetStart.
     std::array<std::array<uint8_t, 32>, 4> palette{};
@@ -140,7 +153,8 @@ private:
     void WriteNameTable(uint32_t address, uint8_t value);
     void WriteCharacter(uint32_t address, uint8_t value);
     void RecomputeOverflowLine();
-    bool SpriteZeroHit(int line) const;
+    // The first line on which status bit 6 reads 1.
+    int SpriteZeroHitLine() const;
     void BuildStateTables();
 
     // Renderer internals.

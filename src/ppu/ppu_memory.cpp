@@ -35,6 +35,7 @@ void Ppu::WriteCharacter(uint32_t address, uint8_t value) {
     if (!page || page[offset] == value) return;
     page[offset] = value;
     if (decoded) DecodeChrRow(page, decoded, offset);
+    spriteZeroProbeStale = true;
 }
 
 void Ppu::WriteNameTable(uint32_t address, uint8_t value) {

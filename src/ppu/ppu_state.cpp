@@ -88,7 +88,7 @@ void Ppu::AfterStateLoad() {
     renderScrollX = scrollXLatch;
     renderScrollY = scrollYLatch;
     renderNameTable = nameTableLatch;
-    mirroring &= 0xFF;
+    mirroring &= kPackedLayout | 0xFF;
     SetMirroring(mirroring);
     RefreshSpriteZeroProbe();
 }

@@ -13,6 +13,17 @@ constexpr int ScanlineOf(uint32_t cycles) {
     return static_cast<int>((256 * static_cast<int64_t>(cycles) - 611519) / 29119);
 }
 
+// The first cycle at which ScanlineOf reaches `line` (0 for lines at or
+// before the frame's start).
+constexpr uint32_t FirstCycleOfLine(int line) {
+    // ScanlineOf(c) >= line means 256c - 611519 >= 29119 * line for lines
+    // from 1 on; toward zero truncation makes it > 29119 * (line - 1) below.
+    int64_t bound = line >= 1 ? 29119 * static_cast<int64_t>(line) + 611519 - 1
+                              : 29119 * static_cast<int64_t>(line - 1) + 611519;
+    if (bound < 0) return 0;
+    return static_cast<uint32_t>(bound / 256 + 1);
+}
+
 // True once the picture has begun drawing (register changes then wait for
 // the lines already due to be drawn).
 constexpr bool PictureStarted(uint32_t cycles) { return static_cast<int64_t>(cycles) - 2388 > 0; }

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "core/console.h"
-#include "ppu/pixel_ops.h"
 #include "ppu/ppu.h"
 
 namespace korvanta {
@@ -82,7 +81,6 @@ void Ppu::DrawLines(int count) {
         std::memset(first, 0, static_cast<size_t>(count) * kScreenWidth);
     }
     if (spritesEnabled) DrawSprites(nextLine_, nextLine_ + count);
-    MaskPixels(first, static_cast<size_t>(count) * kScreenWidth, 0x7F, 0);
     linePosition_ = 0;
     nextLine_ += count;
 }
@@ -137,6 +135,9 @@ void Ppu::DrawBackgroundBlock(int table, int x, int y, int width, int lines, uin
 
 void Ppu::DrawBackgroundRect(int table, int x0, int x1, int y0, int y1, uint8_t* dest, bool anyMode) {
     const uint8_t* attributes = attributeCacheWindow[table];
+    const uint8_t* names = nameTable[table];
+    // Without a board's render mode the tile comes straight from the banks.
+    bool plain = !anyMode || !console_.mapper || !console_.mapper->renderMode;
     for (int row = y0 >> 3; row <= y1 >> 3; ++row) {
         int top = std::max(y0, row * 8);
         int bottom = std::min(y1, row * 8 + 7);
@@ -144,7 +145,9 @@ void Ppu::DrawBackgroundRect(int table, int x0, int x1, int y0, int y1, uint8_t*
             int left = std::max(x0, column * 8);
             int right = std::min(x1, column * 8 + 7);
             int offset = row * 32 + column;
-            const uint8_t* tile = BackgroundTile(table, offset, anyMode);
+            int number = names[offset];
+            const uint8_t* tile =
+                plain ? backgroundBanks_[number >> 6] + (number & 63) * 64 : BackgroundTile(table, offset, anyMode);
             uint8_t colour = attributes[offset];
             uint8_t* out = dest + static_cast<size_t>(top - y0) * kScreenWidth + (left - x0);
             if (right - left == 7) {

@@ -2,6 +2,7 @@
 // a pixel already claimed by a sprite during the batch, so lower-numbered
 // sprites stay in front; there is no eight-per-line limit.
 #include <algorithm>
+#include <array>
 
 #include "core/console.h"
 #include "ppu/ppu.h"
@@ -57,6 +58,14 @@ constexpr SpriteRoutine kSpriteRoutines[16] = {
 
 void Ppu::DrawSprites(int firstLine, int endLine) {
     int height = tallSprites ? 16 : 8;
+    // The places drawn, to take the claim bit off them once all are drawn
+    // (nothing else in the lines has it).
+    struct Placed {
+        uint8_t* dest;
+        int rows, width;
+    };
+    std::array<Placed, 64> placed;
+    int placedCount = 0;
     for (int i = 0; i < 64; ++i) {
         const Sprite& sprite = sprites[i];
         int posY = sprite.posY & 0xFF;
@@ -71,6 +80,12 @@ void Ppu::DrawSprites(int firstLine, int endLine) {
         uint8_t* dest = &frameBuffer[static_cast<size_t>(posY + firstRow) * kScreenWidth + posX];
         kSpriteRoutines[index](dest, pattern, firstRow, endRow, height, width,
                                static_cast<uint8_t>(16 + (sprite.paletteBase & 12)));
+        placed[placedCount++] = {dest, endRow - firstRow, width};
+    }
+    for (int i = 0; i < placedCount; ++i) {
+        uint8_t* row = placed[i].dest;
+        for (int r = 0; r < placed[i].rows; ++r, row += kScreenWidth)
+            for (int j = 0; j < placed[i].width; ++j) row[j] &= 0x7F;
     }
 }
 

@@ -28,6 +28,8 @@ public:
     explicit ProfileFile(std::filesystem::path path);
 
     const std::filesystem::path& Path() const { return path_; }
+    // The file existed when it was opened (readable or not).
+    bool Existed() const { return existed_; }
     // The file exists but could not be read; the host may say so.
     bool Unreadable() const { return unreadable_; }
     void SetText(std::string_view text);
@@ -58,6 +60,7 @@ private:
     Location Locate(std::string_view section, std::string_view key) const;
 
     std::filesystem::path path_;
+    bool existed_ = false;
     bool unreadable_ = false;
     std::vector<std::string> lines_;
     std::string newline_ = "\r\n";
@@ -157,6 +160,9 @@ struct SpeedSettings {
     // With FullSpeed on, ExecSpeed is 999 and Occupation 12 whatever the file
     // says; every value is brought into its range.
     void Read(const ProfileFile& profile);
+    // Games at their own speed (60 frames a second, the sound in time): the
+    // first start's values, before a settings file exists.
+    void UseNormalSpeed();
     bool Write(ProfileFile& profile) const;
 };
 
@@ -276,7 +282,8 @@ struct ProgramSettings {
     // "Sound", "Key"/"Joystick"/"PadDevice", "Save", "DisplayMode",
     // "RecentFile" and "RecentFolder".
     void ReadAtStartup(const ProfileFile& profile);
-    // After the message loop: "RecentFile", "RecentFolder", then "Display".
+    // As the main window closes: "DisplayMode"; after the message loop:
+    // "RecentFile", "RecentFolder", then "Display".
     bool WriteAtTeardown(ProfileFile& profile) const;
     // As the long-lived objects go at process exit: "Save", "Key",
     // "Joystick", "PadDevice", "Language", "Speed", then "Sound".

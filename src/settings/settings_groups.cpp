@@ -47,6 +47,11 @@ void SpeedSettings::Read(const ProfileFile& profile) {
     drawFrame = std::clamp(drawFrame, 1, kMaxDrawFrame);
     occupation = std::clamp(occupation, 1, kMaxOccupation);
 }
+void SpeedSettings::UseNormalSpeed() {
+    fullSpeed = 0;
+    execSpeed = 100;
+    occupation = 3;
+}
 bool SpeedSettings::Write(ProfileFile& profile) const { return WriteGroup(*this, profile); }
 
 std::vector<SettingField> SoundSettings::Fields() {
@@ -130,6 +135,10 @@ void ProgramSettings::ReadAtStartup(const ProfileFile& profile) {
     placement.Read(profile);
     language.Read(profile);
     speed.Read(profile);
+    // The stored defaults mean "as fast as the machine can"; a first start
+    // runs games at their own speed instead. Once the file exists its keys
+    // stand as written.
+    if (!profile.Existed()) speed.UseNormalSpeed();
     sound.Read(profile);
     keys.Read(profile);
     save.Read(profile);
@@ -138,7 +147,8 @@ void ProgramSettings::ReadAtStartup(const ProfileFile& profile) {
 }
 
 bool ProgramSettings::WriteAtTeardown(ProfileFile& profile) const {
-    bool written = recent.Write(profile);
+    bool written = displayMode.Write(profile);
+    written = recent.Write(profile) && written;
     return placement.Write(profile) && written;
 }
 

@@ -69,12 +69,19 @@ int32_t ParseInt(std::string_view text) {
 
 ProfileFile::ProfileFile(std::filesystem::path path) : path_(std::move(path)) {
     std::error_code error;
-    if (!std::filesystem::exists(path_, error)) return;
+    std::filesystem::file_status status = std::filesystem::status(path_, error);
+    if (!std::filesystem::exists(status)) return;
+    existed_ = true;
+    // Anything but a regular file (a folder, a pipe that would wait for a
+    // writer, a device) is not opened.
+    if (!std::filesystem::is_regular_file(status)) {
+        unreadable_ = true;
+        return;
+    }
     std::ifstream in(path_, std::ios::binary);
     std::string text;
-    if (in && std::filesystem::is_regular_file(path_, error))
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in || in.bad() || !std::filesystem::is_regular_file(path_, error)) {
+    if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in || in.bad()) {
         unreadable_ = true;
         return;
     }

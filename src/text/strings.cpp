@@ -8,17 +8,30 @@
 namespace korvanta {
 namespace {
 
-struct Entry {
-    uint32_t id;
-    const char* text;
-};
+constexpr int32_t kEnglishId = 0x409;
+constexpr int32_t kJapaneseId = 0x411;
 
 // Ascending by id, as the resource scripts list them.
-constexpr Entry kEnglish[] = {
+constexpr StringEntry kEnglish[] = {
 #define STRING(id, text) {id, text},
 #include "text/strings_en.def"
 #undef STRING
 };
+
+#if __has_include("text/strings_ja.def")
+constexpr StringEntry kJapanese[] = {
+#define STRING(id, text) {id, text},
+#include "text/strings_ja.def"
+#undef STRING
+};
+constexpr int32_t kLanguages[] = {kEnglishId, kJapaneseId};
+#else
+constexpr std::span<const StringEntry> kJapanese;
+constexpr int32_t kLanguages[] = {kEnglishId};
+#endif
+
+std::span<const StringEntry> current = kEnglish;
+int32_t currentLanguage = kEnglishId;
 
 std::string VFormat(uint32_t id, va_list args) {
     const char* format = GetString(id);
@@ -36,10 +49,33 @@ std::string VFormat(uint32_t id, va_list args) {
 
 }  // namespace
 
+std::span<const int32_t> BuiltInLanguages() { return kLanguages; }
+
+std::span<const StringEntry> BuiltInStringTable(int32_t language) {
+    if (language == kEnglishId) return kEnglish;
+    if (language == kJapaneseId) return kJapanese;
+    return {};
+}
+
+bool SelectLanguage(int32_t language) {
+    std::span<const StringEntry> table = BuiltInStringTable(language);
+    if (table.empty()) return false;
+    current = table;
+    currentLanguage = language;
+    return true;
+}
+
+void SelectStringTable(std::span<const StringEntry> table, int32_t language) {
+    current = table;
+    currentLanguage = language;
+}
+
+int32_t CurrentLanguage() { return currentLanguage; }
+
 const char* GetString(uint32_t id) {
-    auto it = std::lower_bound(std::begin(kEnglish), std::end(kEnglish), id,
-                               [](const Entry& e, uint32_t key) { return e.id < key; });
-    return it != std::end(kEnglish) && it->id == id ? it->text : nullptr;
+    auto it = std::lower_bound(current.begin(), current.end(), id,
+                               [](const StringEntry& e, uint32_t key) { return e.id < key; });
+    return it != current.end() && it->id == id ? it->text : nullptr;
 }
 
 std::string FormatString(uint32_t id, ...) {

@@ -1,6 +1,7 @@
 // The string table of the user interface: texts by identifier.
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "host/host.h"
@@ -45,6 +46,26 @@ enum StringId : uint32_t {
     kStrVsPaletteNames = 23000,  // 23000-23007, one per VS palette
     kStrProgramNameVersion = 65535,
 };
+
+// One text of a string table.
+struct StringEntry {
+    uint32_t id;
+    const char* text;
+};
+
+// The languages whose tables the program carries, by Windows language id
+// (0x409 English, then 0x411 Japanese).
+std::span<const int32_t> BuiltInLanguages();
+// A carried table in ascending id order; empty for another language.
+std::span<const StringEntry> BuiltInStringTable(int32_t language);
+
+// Chooses the table GetString reads: a carried language (false, and
+// nothing changes, for one the program does not carry) or a table loaded
+// from elsewhere (the Windows program's resources), which the caller keeps
+// alive while it is current. Texts are UTF-8.
+bool SelectLanguage(int32_t language);
+void SelectStringTable(std::span<const StringEntry> table, int32_t language);
+int32_t CurrentLanguage();
 
 // The text of an identifier in the current language, or null when the table
 // has none (callers then show nothing).

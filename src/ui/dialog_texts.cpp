@@ -5,6 +5,7 @@
 #include "ui/about_dialog.h"
 #include "ui/barcode_dialog.h"
 #include "ui/create_nes_dialog.h"
+#include "ui/debug_console_dialog.h"
 #include "ui/karaoke_dialog.h"
 #include "ui/keys_dialog.h"
 #include "ui/language_dialog.h"
@@ -175,6 +176,8 @@ constexpr DialogText kTexts[] = {
     {kDlgVs, kVsBox1, {"DIP switches", "DIPスイッチ", "DIP 開關"}},
     {kDlgVs, kVsSampleOn, {"ON", "ON", "ON"}},
     {kDlgVs, kVsSampleOff, {"OFF", "OFF", "OFF"}},
+    {kDlgDebug, kTextTitle, {"Debug Console", "デバッグコンソール", "除錯主控台"}},
+    {kDlgDebug, DebugConsoleDialog::kRunButton, {"Run", "実行", "執行"}},
 };
 
 }  // namespace

@@ -29,6 +29,7 @@ enum DialogId : int {
     kDlgVs = 156,
     kDlgProperty = 150,
     kDlgMovie = 157,
+    kDlgDebug = 152,
 };
 
 enum CommonText : int {

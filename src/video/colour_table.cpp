@@ -19,11 +19,17 @@ ColourTable BuildColourTable(const Ppu& ppu, const MasterPalette& master) {
 }
 
 void MarkPaletteSets(Ppu& ppu) {
+    // Each line is marked once, with the latest set that covers it: from the
+    // last set's first line to the end, then each earlier set up to where
+    // the later ones begin.
     int sets = std::clamp(ppu.paletteSetCount, 0, 3);
-    for (int k = 1; k <= sets; ++k) {
+    int end = kScreenHeight;
+    for (int k = sets; k >= 1; --k) {
         int first = std::clamp(ScanlineOf(ppu.paletteSetStart[k]), 0, kScreenHeight);
-        size_t start = static_cast<size_t>(first) * kScreenWidth;
-        MaskPixels(ppu.frameBuffer.data() + start, ppu.frameBuffer.size() - start, 31, static_cast<uint8_t>(32 * k));
+        if (first >= end) continue;
+        MaskPixels(ppu.frameBuffer.data() + static_cast<size_t>(first) * kScreenWidth,
+                   static_cast<size_t>(end - first) * kScreenWidth, 31, static_cast<uint8_t>(32 * k));
+        end = first;
     }
 }
 

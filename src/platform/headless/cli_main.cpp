@@ -4,14 +4,17 @@
 #include <chrono>
 #include <filesystem>
 #include <cstdio>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "settings/settings.h"
+#include "text/strings.h"
 #include "core/console.h"
 #include "core/frame_driver.h"
+#include "debug/debug_console.h"
 #include "debug/trace.h"
 #include "input/input_system.h"
 #include "media/battery.h"
@@ -21,6 +24,7 @@
 #include "media/snapshot.h"
 #include "movie/movie.h"
 #include "platform/headless/cli_options.h"
+#include "platform/headless/debug_session.h"
 #include "platform/headless/headless_host.h"
 #include "platform/headless/input_script.h"
 #include "platform/headless/wave_capture.h"
@@ -71,11 +75,24 @@ std::string ProgramFolder(const char* argv0) {
     return self.parent_path().string();
 }
 
+// The "Save" settings of --ini; a file that is missing, no regular file or
+// unreadable is reported and ends the run.
+bool ReadIni(Host& host, const std::string& path, SaveSettings& save) {
+    std::error_code error;
+    if (std::filesystem::is_regular_file(path, error)) {
+        ProfileFile profile(path);
+        if (!profile.Unreadable()) {
+            save.Read(profile);
+            return true;
+        }
+    }
+    ShowStringMessage(host, MessageKind::Error, kStrCouldNotOpenFile, path.c_str());
+    return false;
+}
+
 // The save settings of the run: from --ini, with --sav-dir and --bios-dir
 // over them.
-SaveOptions RunSaveOptions(const CliOptions& options, const std::string& programFolder) {
-    SaveSettings save;
-    if (!options.ini.empty()) save.Read(ProfileFile(options.ini));
+SaveOptions RunSaveOptions(const CliOptions& options, const SaveSettings& save, const std::string& programFolder) {
     SaveOptions media = SaveOptionsFrom(save);
     if (!options.savDir.empty()) {
         std::error_code error;
@@ -131,11 +148,27 @@ int main(int argc, char** argv) {
         std::printf("%s", CliUsage());
         return 0;
     }
+    if (options.version) {
+        std::printf("korvanta-cli (%s)\n", GetString(kStrProgramNameVersion));
+        return 0;
+    }
 
     HeadlessHost host;
     host.echoToStderr = true;
     auto console = std::make_unique<Console>(host);
-    SaveOptions media = RunSaveOptions(options, ProgramFolder(argv[0]));
+    DebugConsole debug(*console);
+    if (options.debug) {
+        // Boards' debug lines show from the first frame on, the console's
+        // answers once the frames have run.
+        debug.onPrint = [](std::string_view text) { WriteConsoleText(stdout, text); };
+        host.debugPrint = [&debug](std::string_view text) { debug.Print(text); };
+    }
+    SaveSettings save;
+    if (!options.ini.empty() && !ReadIni(host, options.ini, save)) return 1;
+    const std::string programFolder = ProgramFolder(argv[0]);
+    SaveOptions media = RunSaveOptions(options, save, programFolder);
+    // Boards look for their own files (the study tape) beside the program.
+    console->boardLinks.programFolder = programFolder;
     Movie movie(*console, media.load);
     media.load.movie = &movie;
     InputScript script;
@@ -150,6 +183,7 @@ int main(int argc, char** argv) {
     input.movie = &pads;
     media.load.rebuildDevices = [&input](int selection) { input.RebuildDevices(selection); };
     if (options.createNes) {
+        if (!CreateNesInputsReadable(host, options.create)) return 1;
         PrintDumpChecksums(options.create);
         host.answerYes = options.overwrite;
         CreateNesResult created = CreateNes(*console, options.create, media.load);
@@ -190,35 +224,51 @@ int main(int argc, char** argv) {
     speed.fullSpeed = 0;
     FrameDriver driver(*console, &input, &display, speed);
     driver.movie = &movie;
+    bool saveFailed = false;
     auto saveAfter = [&](int frames) {
         for (const auto& save : options.saveAt) {
             if (save.frame != frames) continue;
             console->game.snapshotSlot = save.slot;
-            if (!QuickSave(*console, media)) std::fprintf(stderr, "korvanta-cli: cannot save slot %d\n", save.slot);
+            if (QuickSave(*console, media)) continue;
+            std::fprintf(stderr, "korvanta-cli: cannot save slot %d\n", save.slot);
+            saveFailed = true;
         }
     };
     saveAfter(0);
 
     auto start = std::chrono::steady_clock::now();
     int framesRun = 0;
-    for (int frame = 0; frame < options.frames && m.RunState == 1; ++frame) {
+    auto runFrame = [&]() {
         if (capture) capture->BeforeFrame();
-        pads.frame = frame;
+        pads.frame = framesRun;
         driver.RunOneFrame();
         if (capture) capture->AfterFrame();
         ++framesRun;
         if (options.hashEvery) PrintHash(console->ppu);
         saveAfter(framesRun);
+    };
+    while (framesRun < options.frames && m.RunState == 1) runFrame();
+    // The run's outcome is that of its frames; the console pauses the game.
+    bool stopped = m.RunState != 1;
+    if (options.debug) {
+        RunDebugSession(*console, debug, std::cin, runFrame);
+        std::printf("\n");
     }
-    movie.Stop();
-    ExitTimeBatterySave(*console, media.load.companions, media.saveType, media.savTerminate);
+    if (!movie.Stop() || movie.writeFailed) {
+        std::fprintf(stderr, "korvanta-cli: cannot write %s\n", options.record.c_str());
+        saveFailed = true;
+    }
+    if (!ExitTimeBatterySave(*console, media.load.companions, media.saveType, media.savTerminate)) saveFailed = true;
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-    int status = m.RunState == 1 ? 0 : 1;
+    int status = stopped || saveFailed ? 1 : 0;
     if (options.hash && !options.hashEvery) PrintHash(console->ppu);
     for (const auto& dump : options.dumps) Dump(*console, dump);
     if (options.nameTables) std::printf("%s", DumpNameTables(console->ppu).c_str());
-    if (!options.screenshot.empty() && !SaveScreenshot(host, display, console->ppu, options.screenshot)) status = 1;
+    if (!options.screenshot.empty() && !SaveScreenshot(host, display, console->ppu, options.screenshot)) {
+        std::fprintf(stderr, "korvanta-cli: cannot write %s\n", options.screenshot.c_str());
+        status = 1;
+    }
     if (capture && !capture->Finish(options.wav)) {
         std::fprintf(stderr, "korvanta-cli: cannot write %s\n", options.wav.c_str());
         status = 1;

@@ -42,7 +42,10 @@ const char* CliUsage() {
            "                        build OUT.nes from dumps (prints their KB, sum, CRC-32),\n"
            "                        then run it; header flags: --vertical --battery --trainer\n"
            "                        --four-screen; --overwrite replaces an existing OUT.nes\n"
-           "  -h, --help            this text\n";
+           "      --debug           after the frames, run debug console commands read from\n"
+           "                        standard input, one per line (help: the command \"help\")\n"
+           "  -h, --help            this text\n"
+           "      --version         the program's name and version\n";
 }
 
 std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, std::string& error) {
@@ -122,12 +125,14 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
     const std::map<std::string, bool*> flags = {
         {"--hash", &options.hash},           {"--hash-every", &options.hashEvery}, {"--nametables", &options.nameTables},
         {"--bench", &options.bench},         {"--help", &options.help},
+        {"--version", &options.version},
         {"--record-from-state", &options.recordFromState},
         {"--vertical", &options.create.verticalMirroring},
         {"--battery", &options.create.batteryBackup},
         {"--trainer", &options.create.trainer},
         {"--four-screen", &options.create.fourScreen},
         {"--overwrite", &options.overwrite},
+        {"--debug", &options.debug},
     };
     const std::map<std::string, std::string> shortForms = {
         {"-f", "--frames"}, {"-o", "--screenshot"}, {"-w", "--wav"}, {"-h", "--help"}};
@@ -193,7 +198,7 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
         }
         options.game = create.outputPath;
     }
-    if (options.game.empty() && !options.help) {
+    if (options.game.empty() && !options.help && !options.version) {
         error = "no game named";
         return std::nullopt;
     }
@@ -203,6 +208,10 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
     }
     if (options.recordFromState && options.record.empty()) {
         error = "--record-from-state needs --record";
+        return std::nullopt;
+    }
+    if (options.debug && options.trace > 0) {
+        error = "--debug and --trace exclude each other";
         return std::nullopt;
     }
     return options;

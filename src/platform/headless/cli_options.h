@@ -28,6 +28,8 @@ struct CliOptions {
     int trace = 0;  // instructions to trace; 0 = run frames
     std::optional<uint16_t> startPc;
     bool help = false;
+    bool version = false;
+    bool debug = false;  // debug console commands from standard input after the frames
     // Saves, snapshots and movies.
     std::string input;  // scripted pad input
     struct SaveAt {

@@ -43,7 +43,8 @@ bool WaveCapture::Finish(const std::string& path) {
         sound.Submit();
         framesInTick_ = 0;
     }
-    return host_.waveOutput && host_.waveOutput->WriteWavFile(path);
+    if (!host_.waveOutput) return false;
+    return ReportAtomicResult(host_, host_.waveOutput->WriteWavFile(path), path);
 }
 
 }  // namespace korvanta

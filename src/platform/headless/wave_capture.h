@@ -32,7 +32,8 @@ public:
     void BeforeFrame();
     // After a frame was run and mixed; submits after every third.
     void AfterFrame();
-    // Submits what is pending and writes the WAV file; false on a write error.
+    // Submits what is pending and writes the WAV file whole or not at all;
+    // false, with the host's message, when it could not be written.
     bool Finish(const std::string& path);
     const HeadlessWaveOutput& Device() const;
 

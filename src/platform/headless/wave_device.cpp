@@ -1,6 +1,5 @@
 #include "platform/headless/wave_device.h"
 
-#include <fstream>
 
 namespace korvanta {
 
@@ -79,12 +78,9 @@ std::vector<uint8_t> HeadlessWaveOutput::WavBytes() const {
     return out;
 }
 
-bool HeadlessWaveOutput::WriteWavFile(const std::string& path) const {
-    std::ofstream file(path, std::ios::binary);
-    if (!file) return false;
+AtomicResult HeadlessWaveOutput::WriteWavFile(const std::string& path) const {
     std::vector<uint8_t> bytes = WavBytes();
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(file.flush());
+    return WriteFileAtomically(path, [&](Stream& out) { return out.Write(bytes.data(), bytes.size()) == bytes.size(); });
 }
 
 }  // namespace korvanta

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/wave_output.h"
+#include "media/atomic_file.h"
 
 namespace korvanta {
 
@@ -28,8 +29,8 @@ public:
 
     // The played samples as a RIFF WAV file (PCM, mono, 8-bit, the open rate).
     std::vector<uint8_t> WavBytes() const;
-    // Writes WavBytes to `path`; false when the file cannot be written.
-    bool WriteWavFile(const std::string& path) const;
+    // Writes WavBytes to `path` whole or not at all.
+    AtomicResult WriteWavFile(const std::string& path) const;
 
     WaveFormat format;
     bool isOpen = false;

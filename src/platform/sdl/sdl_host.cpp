@@ -97,10 +97,14 @@ void SdlHost::SetWindowIcon(int resourceId) {
 }
 
 void SdlHost::NoteKey(int virtualKey, bool down) {
-    if (virtualKey > 0 && virtualKey < 256) keysDown_[virtualKey] = down;
+    if (virtualKey <= 0 || virtualKey >= 256) return;
+    keysDown_[virtualKey] = down;
+    if (down) keysTapped_[virtualKey] = true;
 }
 
-bool SdlHost::IsKeyDown(int virtualKey) { return virtualKey > 0 && virtualKey < 256 && keysDown_[virtualKey]; }
+bool SdlHost::IsKeyDown(int virtualKey) {
+    return virtualKey > 0 && virtualKey < 256 && (keysDown_[virtualKey] || keysTapped_[virtualKey]);
+}
 
 void SdlHost::OpenControllers() {
     for (auto*& controller : controllers_) {

@@ -41,6 +41,11 @@ public:
     bool StartTimer(uint32_t periodMs, bool periodic) override;
     void StopTimer() override { timerRunning_ = false; }
     void PresentFrame(const Display& display, const Ppu& ppu) override;
+    // Boards' debug lines, handed to `debugPrint` (the shell's debug console).
+    void DebugConsolePrint(std::string_view text) override {
+        if (debugPrint) debugPrint(text);
+    }
+    std::function<void(std::string_view)> debugPrint;
     // The board dialogs, drawn by the user interface once it exists.
     std::optional<std::string> EditBarcode(std::string_view text) override {
         return barcodeDialog ? barcodeDialog(text) : std::nullopt;
@@ -51,8 +56,12 @@ public:
     std::function<std::optional<std::string>(std::string_view)> barcodeDialog;
     std::function<std::optional<VsDialogChoice>(const VsDialogChoice&)> vsDialog;
 
-    // Key events from the loop keep the key-down table current.
+    // Key events from the loop keep the key-down table current. A key
+    // pressed and released before the next frame still reads as down until
+    // ForgetTaps, so a quick tap reaches the pads for at least one frame.
     void NoteKey(int virtualKey, bool down);
+    // Called after frames have run: the taps have been seen.
+    void ForgetTaps() { keysTapped_.fill(false); }
     // Game controllers come and go.
     void OpenControllers();
     // The window size: 1-3 times the picture (plus the menu bar), a client
@@ -89,6 +98,7 @@ private:
     SDL_Texture* texture_ = nullptr;
     SdlWaveOutput wave_;
     std::array<bool, 256> keysDown_{};
+    std::array<bool, 256> keysTapped_{};  // pressed since the last frame ran
     std::array<SDL_GameController*, 2> controllers_{};
     int barHeight_ = 0;
     bool barInFullScreen_ = false;

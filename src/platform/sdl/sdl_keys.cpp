@@ -28,6 +28,10 @@ constexpr ScancodeKey kScancodes[] = {
     {SDL_SCANCODE_MINUS, 0xBD},     {SDL_SCANCODE_PERIOD, 0xBE},   {SDL_SCANCODE_SLASH, 0xBF},
     {SDL_SCANCODE_GRAVE, 0xC0},     {SDL_SCANCODE_LEFTBRACKET, 0xDB}, {SDL_SCANCODE_BACKSLASH, 0xDC},
     {SDL_SCANCODE_RIGHTBRACKET, 0xDD}, {SDL_SCANCODE_APOSTROPHE, 0xDE},
+    // NONCONVERT (muhenkan) and the "_" key beside right Shift (the key
+    // beside left Shift on ISO keyboards): the Family keyboard needs both.
+    {SDL_SCANCODE_INTERNATIONAL5, 0x1D}, {SDL_SCANCODE_INTERNATIONAL1, 0xE2},
+    {SDL_SCANCODE_NONUSBACKSLASH, 0xE2},
 };
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "platform/sdl/sdl_host.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_ui.h"
+#include "text/strings.h"
 
 using namespace korvanta;
 namespace fs = std::filesystem;
@@ -31,12 +32,13 @@ struct Arguments {
     std::string movie;          // a movie to replay after the game opened
     long device = 0;            // the expansion-port device
     Movie::RecordRequest record;
+    bool version = false;       // print the name and version, open no window
 };
 
 constexpr const char* kUsage =
     "usage: korvanta [--scale 1-3] [--ini FILE] [--device 0-10] [--record FILE.kmv [--record-from-state] [--record-pad2]\n"
     "                [--title TEXT] [--protect]] [--replay FILE.kmv] [--quit-after-frames N]\n"
-    "                [--window-shot FILE.png] [GAME [MOVIE.kmv]]\n";
+    "                [--window-shot FILE.png] [--version] [GAME [MOVIE.kmv]]\n";
 
 bool ParseArguments(int argc, char** argv, Arguments& out) {
     for (int i = 1; i < argc; ++i) {
@@ -66,6 +68,8 @@ bool ParseArguments(int argc, char** argv, Arguments& out) {
             out.record.title = argv[++i];
         } else if (arg == "--protect") {
             out.record.protectOnStop = true;
+        } else if (arg == "--version") {
+            out.version = true;
         } else if (arg == "--replay" && i + 1 < argc) {
             out.movie = argv[++i];
         } else if (!arg.empty() && arg[0] != '-' && out.game.empty()) {
@@ -132,7 +136,7 @@ private:
 
 // The menu commands whose dialogs this program does not have yet.
 std::vector<int> UnavailableCommands() {
-    std::vector<int> commands{kCmdDebug};
+    std::vector<int> commands;
     for (int command : {kCmdSound, kCmdSpeed, kCmdKeys, kCmdLanguage, kCmdSaveSettings, kCmdAbout, kCmdVideoOptions,
                         kCmdProperty, kCmdCreateNes, kCmdMoviePlay, kCmdMovieRecord})
         if (!HasCommandDialog(command)) commands.push_back(command);
@@ -153,6 +157,10 @@ void PlacePicture(const SdlHost& host, Display& display) {
 int main(int argc, char** argv) {
     Arguments args;
     if (!ParseArguments(argc, argv, args)) return 2;
+    if (args.version) {
+        std::printf("korvanta (%s)\n", GetString(kStrProgramNameVersion));
+        return 0;
+    }
     fs::path programFolder = ProgramFolder();
 
     SdlHost host;
@@ -178,6 +186,7 @@ int main(int argc, char** argv) {
     shell.input.window = &deviceWindow;
     BindBoardDialogs(ui, host, shell);
     ui.Frame();  // sizes the window for the menu bar
+    host.debugPrint = [&shell](std::string_view text) { shell.DebugConsolePrint(text); };
     if (!shell.Start()) return 0;
     shell.input.RebuildDevices(static_cast<int>(args.device));
     bool opened = shell.OpenGameFile(FullPath(args.game.empty() ? DemoPath(programFolder) : args.game));
@@ -243,7 +252,11 @@ int main(int argc, char** argv) {
             } while (SDL_PollEvent(&event));
         }
         PlacePicture(host, shell.display);
-        if (host.MillisecondsToTick() == 0) shell.Tick(host.TakeTick());
+        if (host.MillisecondsToTick() == 0) {
+            auto framesBefore = shell.driver.stats.framesRun;
+            shell.Tick(host.TakeTick());
+            if (shell.driver.stats.framesRun != framesBefore) host.ForgetTaps();
+        }
         ui.Frame();
         if (ui.quitRequested) running = false;
         if (args.quitAfterFrames >= 0 && static_cast<long>(shell.driver.stats.framesRun) >= args.quitAfterFrames)
@@ -253,7 +266,7 @@ int main(int argc, char** argv) {
     if (!args.windowShot.empty()) {
         std::vector<uint32_t> pixels;
         int width = 0, height = 0;
-        if (!host.ReadWindowPixels(pixels, width, height) || !WritePngFile(args.windowShot, width, height, pixels)) {
+        if (!host.ReadWindowPixels(pixels, width, height) || WritePngFile(args.windowShot, width, height, pixels) != AtomicResult::Written) {
             std::fprintf(stderr, "korvanta: cannot write %s\n", args.windowShot.c_str());
             return 1;
         }

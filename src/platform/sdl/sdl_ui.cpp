@@ -12,6 +12,7 @@
 
 #include "app/shell.h"
 #include "input/ext_devices.h"
+#include "platform/sdl/sdl_debug_window.h"
 #include "platform/sdl/sdl_dialogs.h"
 #include "platform/sdl/sdl_file_browser.h"
 #include "platform/sdl/sdl_host.h"
@@ -292,9 +293,16 @@ void SdlUi::Frame() {
     ImGui::NewFrame();
     DrawMenuBar(true);
     DrawPopup();
+    if (shell_.debugDialog.Shown()) DrawDebugConsoleWindow(shell_.debugDialog, language_);
     Render();
     int command = std::exchange(pendingCommand_, 0);
-    if (command) RunCommand(command);
+    if (command) {
+        // The menu that chose it is closing: its pause ends first, so a
+        // command that pauses (Stop, Debug) leaves the game paused.
+        if (menuOpen_) shell_.console.machine.RunState = savedRunState_;
+        menuOpen_ = false;
+        RunCommand(command);
+    }
     int item = std::exchange(pendingPopupItem_, 0);
     if (item) popup.Choose(item);
     RunDeferred();

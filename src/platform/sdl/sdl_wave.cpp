@@ -1,5 +1,7 @@
 #include "platform/sdl/sdl_wave.h"
 
+#include "apu/wave_volume.h"
+
 namespace korvanta {
 namespace {
 
@@ -16,6 +18,7 @@ bool SdlWaveOutput::Open(const WaveFormat& format) {
     SDL_AudioSpec want{};
     want.freq = static_cast<int>(format.rate);
     want.format = format.bitsPerSample == 16 ? AUDIO_S16SYS : AUDIO_U8;
+    eightBit_ = format.bitsPerSample != 16;
     want.channels = static_cast<Uint8>(format.channels);
     want.samples = 512;
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
@@ -45,7 +48,16 @@ uint64_t SdlWaveOutput::Consumed() const { return queuedTotal_ - SDL_GetQueuedAu
 
 bool SdlWaveOutput::Write(WaveBuffer& buffer) {
     auto* end = static_cast<BufferEnd*>(buffer.deviceData);
-    if (device_ == 0 || !end || SDL_QueueAudio(device_, buffer.data, buffer.length) != 0) return false;
+    if (device_ == 0 || !end) return false;
+    // The queue has no volume of its own: "MMVolume" scales a copy of the
+    // samples (the mixer's 8-bit format; other formats play as they are).
+    const uint8_t* data = buffer.data;
+    if (eightBit_ && (volume_ & 0xFFFF) != 0xFFFF) {
+        scaled_.assign(buffer.data, buffer.data + buffer.length);
+        ApplyWaveVolume(scaled_.data(), buffer.length, volume_);
+        data = scaled_.data();
+    }
+    if (SDL_QueueAudio(device_, data, buffer.length) != 0) return false;
     queuedTotal_ += buffer.length;
     end->end = queuedTotal_;
     return true;

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "host/wave_output.h"
 
@@ -32,6 +33,8 @@ private:
     SDL_AudioDeviceID device_ = 0;
     uint64_t queuedTotal_ = 0;  // bytes ever queued; what left the queue was played
     uint32_t volume_ = 0xFFFFFFFF;
+    bool eightBit_ = true;
+    std::vector<uint8_t> scaled_;  // the samples at the volume, reused
 };
 
 }  // namespace korvanta

@@ -1,0 +1,30 @@
+# The Windows program, Korvanta.exe, cross-compiled with mingw-w64: the
+# portable core, the Win32 host and window, and the resources made from the
+# program's own string tables and menu by a generator built for this machine.
+enable_language(RC)
+find_program(HOST_CXX NAMES g++ c++ clang++ REQUIRED)
+
+set(RESOURCE_DIR ${CMAKE_BINARY_DIR}/resources)
+file(GLOB UI_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/ui/*.cpp)
+file(GLOB TEXT_TABLES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/text/*.def ${CMAKE_SOURCE_DIR}/src/text/*.h
+     ${CMAKE_SOURCE_DIR}/src/ui/*.h)
+set(GENERATOR_SOURCES
+  ${CMAKE_SOURCE_DIR}/src/platform/win32/make_resources.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/win32/menu_script.cpp
+  ${CMAKE_SOURCE_DIR}/src/text/strings.cpp
+  ${UI_SOURCES})
+add_custom_command(
+  OUTPUT ${RESOURCE_DIR}/korvanta_resources.rc
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${RESOURCE_DIR}
+  COMMAND ${HOST_CXX} -std=c++20 -O1 -I${CMAKE_SOURCE_DIR}/src ${GENERATOR_SOURCES} -o ${RESOURCE_DIR}/make_resources
+  COMMAND ${RESOURCE_DIR}/make_resources ${RESOURCE_DIR}
+  DEPENDS ${GENERATOR_SOURCES} ${TEXT_TABLES} ${CMAKE_SOURCE_DIR}/src/platform/win32/menu_script.h
+  COMMENT "Making the resource script")
+
+file(GLOB WIN32_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/win32/*.cpp)
+list(FILTER WIN32_SOURCES EXCLUDE REGEX "(make_resources|menu_script)\\.cpp$")
+add_executable(Korvanta WIN32 ${WIN32_SOURCES} ${RESOURCE_DIR}/korvanta_resources.rc)
+target_include_directories(Korvanta PRIVATE ${RESOURCE_DIR})
+target_compile_definitions(Korvanta PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
+target_link_libraries(Korvanta PRIVATE korvanta_core gdi32 user32 winmm comdlg32 shell32)
+target_link_options(Korvanta PRIVATE -static -static-libgcc -static-libstdc++ -municode -s)

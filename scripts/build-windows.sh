@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs the mingw-w64 cross compilers and wine, then builds the Windows
+# program twice: build-win32/Korvanta.exe (i686, the program that ships) and
+# build-win64/Korvanta.exe (x86_64, the one the tests run under wine64,
+# since 32-bit programs cannot start without wine32).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+packages=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64 wine cmake ninja-build g++)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  # Never wine32: it breaks the plain wine command on these machines.
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+jobs=$(nproc)
+for arch in i686:build-win32 x86_64:build-win64; do
+  cmake -S . -B "${arch#*:}" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-${arch%%:*}.cmake" "${launcher[@]}" >/dev/null
+  ninja -C "${arch#*:}" -j"$jobs" Korvanta
+done

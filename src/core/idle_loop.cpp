@@ -1,0 +1,135 @@
+#include "core/idle_loop.h"
+
+#include <algorithm>
+#include <array>
+
+#include "core/console.h"
+
+namespace korvanta {
+namespace {
+
+// The instructions a wait loop may contain besides calls and returns: they
+// read at most one byte of memory and change nothing but registers and flags.
+enum class Operand : uint8_t { None, Implied, Immediate, ZeroPage, ZeroPageX, ZeroPageY, Absolute, AbsoluteX, AbsoluteY };
+
+constexpr std::array<Operand, 256> MakeOperandTable() {
+    std::array<Operand, 256> table{};
+    for (int op : {0xEA, 0x18, 0x38, 0xB8, 0xD8, 0xF8, 0xAA, 0xA8, 0x8A, 0x98, 0xBA}) table[op] = Operand::Implied;
+    for (int op : {0xA9, 0xA2, 0xA0, 0xC9, 0xE0, 0xC0, 0x29, 0x09, 0x49, 0x69, 0xE9}) table[op] = Operand::Immediate;
+    for (int op : {0xA5, 0xA6, 0xA4, 0xC5, 0xE4, 0xC4, 0x24, 0x25, 0x05, 0x45, 0x65, 0xE5}) table[op] = Operand::ZeroPage;
+    for (int op : {0xB5, 0xD5, 0x35, 0x15, 0x55, 0x75, 0xF5, 0xB4}) table[op] = Operand::ZeroPageX;
+    table[0xB6] = Operand::ZeroPageY;
+    for (int op : {0xAD, 0xAE, 0xAC, 0xCD, 0xEC, 0xCC, 0x2C, 0x2D, 0x0D, 0x4D, 0x6D, 0xED}) table[op] = Operand::Absolute;
+    for (int op : {0xBD, 0xDD, 0x3D, 0x1D, 0x5D, 0x7D, 0xFD, 0xBC}) table[op] = Operand::AbsoluteX;
+    for (int op : {0xB9, 0xD9, 0x39, 0x19, 0x59, 0x79, 0xF9, 0xBE}) table[op] = Operand::AbsoluteY;
+    return table;
+}
+
+constexpr std::array<Operand, 256> kOperands = MakeOperandTable();
+
+bool SramOn(const Console& console) { return console.mapper && console.mapper->sramEnabled; }
+
+// A byte of code where the Cpu fetches it directly (RAM, cartridge RAM, the
+// program windows); false elsewhere.
+bool CodeByte(const Console& console, uint16_t address, uint8_t& value) {
+    const Machine& m = console.machine;
+    if (address < 0x2000) {
+        value = m.ram[address & 0x7FF];
+    } else if (address >= 0x8000) {
+        value = m.prgWindow[(address >> 13) & 3][address & 0x1FFF];
+    } else if (address >= 0x6000 && SramOn(console)) {
+        value = m.sram[address & 0x1FFF];
+    } else {
+        return false;
+    }
+    return true;
+}
+
+enum class Source { Steady, Status, Changing };
+
+// Whether a read of `address` answers the same until the next event:
+// memory only the Cpu writes, the picture unit's write-only registers
+// (read as 0) and its status, which moves with the picture line.
+Source SourceOf(const Console& console, uint16_t address) {
+    if (address < 0x2000 || address >= 0x8000) return Source::Steady;
+    if (address < 0x4000) {
+        switch (address & 7) {
+            case 2: return Source::Status;
+            case 7: return Source::Changing;  // the data port moves its address
+            default: return Source::Steady;
+        }
+    }
+    if (address >= 0x6000 && SramOn(console)) return Source::Steady;
+    return Source::Changing;
+}
+
+}  // namespace
+
+uint32_t SkippableLoopCycles(const Console& console, uint16_t head, uint16_t closing, const LoopRegisters& registers,
+                             uint32_t previous, uint32_t now, uint32_t checkAt, bool vblankClear, bool& notALoop) {
+    uint32_t period = now - previous;
+    uint32_t limit = checkAt;
+    if (period == 0 || limit <= now || limit - now <= period) return 0;
+    // Until the scan below has passed, this is not a loop to count.
+    notALoop = true;
+
+    // Follow the pass from the head to the closing jump. Calls are followed
+    // into their routines; pushes must be pulled again within the pass, in
+    // order (what a pass pushes is then the same every pass, and every pull
+    // reads what this pass pushed).
+    bool readsStatus = false;
+    uint16_t pc = head;
+    constexpr uint32_t kPushedA = 0x10000;
+    std::array<uint32_t, 8> stack{};  // return addresses and kPushedA
+    size_t depth = 0;
+    for (int steps = 0; pc != closing || depth != 0; ++steps) {
+        uint8_t opcode, low = 0, high = 0;
+        if (steps == 64 || !CodeByte(console, pc, opcode)) return 0;
+        if (opcode == 0x60 || opcode == 0x68) {  // RTS, PLA
+            if (depth == 0 || (stack[depth - 1] == kPushedA) != (opcode == 0x68)) return 0;
+            --depth;
+            pc = static_cast<uint16_t>(opcode == 0x60 ? stack[depth] + 1 : pc + 1);
+            continue;
+        }
+        if (opcode == 0x48) {  // PHA
+            if (depth == stack.size()) return 0;
+            stack[depth++] = kPushedA;
+            ++pc;
+            continue;
+        }
+        Operand operand = opcode == 0x20 ? Operand::Absolute : kOperands[opcode];
+        if (operand == Operand::None) return 0;
+        int length = operand == Operand::Implied ? 1 : operand >= Operand::Absolute ? 3 : 2;
+        if (length > 1 && !CodeByte(console, static_cast<uint16_t>(pc + 1), low)) return 0;
+        if (length > 2 && !CodeByte(console, static_cast<uint16_t>(pc + 2), high)) return 0;
+        uint16_t address = static_cast<uint16_t>(low | high << 8);
+        if (opcode == 0x20) {  // JSR
+            if (depth == stack.size()) return 0;
+            stack[depth++] = static_cast<uint16_t>(pc + 2);
+            pc = address;
+            continue;
+        }
+        if (operand == Operand::AbsoluteX) address = static_cast<uint16_t>(address + registers.x);
+        if (operand == Operand::AbsoluteY) address = static_cast<uint16_t>(address + registers.y);
+        if (operand >= Operand::Absolute) {
+            Source source = SourceOf(console, address);
+            if (source == Source::Changing) return 0;
+            readsStatus |= source == Source::Status;
+        }
+        pc = static_cast<uint16_t>(pc + length);
+    }
+    notALoop = false;
+
+    if (readsStatus) {
+        // A read with the flag set clears it and so answers differently from
+        // the next; the flag itself is only raised by a timed check.
+        if (!vblankClear) return 0;
+        uint32_t until = console.ppu.StatusSteadyUntil(previous);
+        if (until <= now) return 0;
+        limit = std::min(limit, until);
+        if (limit - now <= period) return 0;
+    }
+    return (limit - 1 - now) / period * period;
+}
+
+}  // namespace korvanta

@@ -1,0 +1,49 @@
+// Wait loops. Most games spend much of each frame in a short loop that only
+// reads memory (`lda count / cmp count / beq`, `bit $2002 / bvc`). When one
+// pass of such a loop leaves every register and flag as it found them and
+// nothing it reads can change before the next timed event, every further
+// pass until then is the same: the Cpu adds the cycles of those passes at
+// once. The result is exactly that of running them one by one.
+#pragma once
+#include <cstdint>
+
+namespace korvanta {
+
+class Console;
+
+// What one pass of a loop may not change.
+struct LoopRegisters {
+    uint32_t nz = 0, c = 0;
+    uint8_t a = 0, x = 0, y = 0, s = 0, p = 0;
+    bool operator==(const LoopRegisters&) const = default;
+};
+
+// The Cpu's record of the last backward jump: where it went, when, and
+// with what registers. Anything that changes a byte of memory, calls the
+// Bus or takes an interrupt forgets it, so two arrivals in a row at one
+// head without a Forget in between are one pass of the code as it is now.
+struct LoopWatch {
+    static constexpr uint32_t kNone = 0x10000;
+    uint32_t head = kNone;
+    uint32_t arrival = 0;     // cycles at the last arrival
+    bool vblankClear = false;  // the vertical-blank flag was clear then
+    bool notALoop = false;     // the code from the head failed the scan
+    LoopRegisters registers;
+
+    void Forget() { head = kNone; }
+};
+
+// The cycles of the whole passes of the loop from `head` to the jump at
+// `closing` (a branch or JMP back to `head`) that can be counted at once:
+// the last pass ends before `checkAt` (the first cycle at which the Cpu's
+// timed checks can act) and before anything the loop reads can change. 0
+// when no whole pass fits, or when the loop does anything else than reads
+// (a store, a branch inside, a register with side effects, a stack
+// operation other than a call or a push that the pass takes back): then
+// `notALoop` is set as well.
+// `previous` and `now` are the cycles of the last two arrivals;
+// `vblankClear` tells whether the vertical-blank flag was clear at both.
+uint32_t SkippableLoopCycles(const Console& console, uint16_t head, uint16_t closing, const LoopRegisters& registers,
+                             uint32_t previous, uint32_t now, uint32_t checkAt, bool vblankClear, bool& notALoop);
+
+}  // namespace korvanta

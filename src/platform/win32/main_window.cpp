@@ -1,0 +1,584 @@
+#include "platform/win32/main_window.h"
+
+#include <shellapi.h>
+#include <commdlg.h>
+
+#include <windowsx.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <vector>
+
+#include "disk/disk_system.h"
+#include "input/ext_devices.h"
+#include "media/png_writer.h"
+#include "media/screenshot.h"
+#include "media/snapshot.h"
+#include "platform/win32/dialogs.h"
+#include "platform/win32/language.h"
+#include "platform/win32/win32_text.h"
+#include "text/strings.h"
+#include "ui/menu.h"
+
+namespace korvanta {
+namespace {
+
+constexpr int kPictureWidth = 256;
+constexpr int kPictureHeight = 224;
+constexpr wchar_t kClassName[] = L"korvanta";
+
+// Commands whose dialogs the program does not have yet: always grayed.
+constexpr int kDialogCommands[] = {kCmdDebug,     kCmdVideoOptions, kCmdSound,     kCmdSpeed,
+                                   kCmdLanguage,  kCmdAbout,        kCmdKeys,      kCmdProperty,
+                                   kCmdMoviePlay, kCmdMovieRecord,  kCmdCreateNes, kCmdSaveSettings};
+
+// Menu positions: the File menu with the recent folders' submenu and the
+// recent files, the Edit menu with the expansion devices' submenu.
+constexpr int kFileMenu = 0;
+constexpr int kRecentFolderPosition = 10;
+constexpr int kRecentFilePosition = 11;
+constexpr int kEditMenu = 1;
+constexpr int kExtDevicePosition = 3;
+
+// The application icons, one chosen at random at start.
+constexpr int kApplicationIcons[] = {102, 114, 165, 167, 168, 169};
+
+MainWindow* instance = nullptr;
+
+void LeaveFullScreenHook() {
+    if (instance) instance->LeaveFullScreen();
+}
+
+// "~" separates the parts of a filter string; the system wants zero bytes.
+std::wstring Filter(uint32_t id) {
+    const char* text = GetString(id);
+    std::wstring filter = Widen(text ? text : "");
+    for (wchar_t& c : filter)
+        if (c == L'~') c = L'\0';
+    return filter + L'\0';
+}
+
+std::string FileDialog(HWND owner, uint32_t filterId, const wchar_t* defaultExtension, bool save) {
+    wchar_t name[MAX_PATH] = {};
+    std::wstring filter = Filter(filterId);
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = owner;
+    dialog.lpstrFilter = filter.c_str();
+    dialog.nFilterIndex = 1;
+    dialog.lpstrFile = name;
+    dialog.nMaxFile = MAX_PATH;
+    dialog.lpstrDefExt = defaultExtension;
+    dialog.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST |
+                   (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
+    BOOL chosen = save ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog);
+    return chosen ? Narrow(name) : std::string();
+}
+
+// Enables, grays and checks the command items of a menu and its submenus.
+void ApplyStates(HMENU menu, std::span<const MenuItem> items, const MenuState& state) {
+    int position = 0;
+    for (const MenuItem& item : items) {
+        if (item.kind == MenuKind::Command) {
+            EnableMenuItem(menu, item.id, MF_BYCOMMAND | (CommandAllowed(item.id, state) ? MF_ENABLED : MF_GRAYED));
+            CheckMenuItem(menu, item.id, MF_BYCOMMAND | (CommandChecked(item.id, state) ? MF_CHECKED : MF_UNCHECKED));
+        } else if (item.kind == MenuKind::Submenu) {
+            if (HMENU sub = GetSubMenu(menu, position)) ApplyStates(sub, item.children, state);
+        }
+        // A list's entries are counted by the menu itself, not the tree.
+        position += item.kind == MenuKind::List ? 0 : 1;
+    }
+}
+
+void AppendEntries(HMENU menu, const std::vector<MenuEntry>& entries) {
+    for (const MenuEntry& entry : entries)
+        AppendMenuW(menu, MF_STRING | (entry.enabled ? 0 : MF_GRAYED), static_cast<UINT_PTR>(entry.id),
+                    Widen(entry.text).c_str());
+}
+
+void ClearMenu(HMENU menu) {
+    while (GetMenuItemCount(menu) > 0) DeleteMenu(menu, 0, MF_BYPOSITION);
+}
+
+}  // namespace
+
+MainWindow::MainWindow(Win32Host& host, Shell& shell, MainWindowOptions options)
+    : host_(host), shell_(shell), options_(std::move(options)) {
+    instance = this;
+}
+
+bool MainWindow::Create(HINSTANCE hinstance, int showCommand) {
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    int icon = kApplicationIcons[(std::rand() >> 2) % 6];
+    WNDCLASSW windowClass{};
+    windowClass.style = CS_HREDRAW | CS_VREDRAW;
+    windowClass.lpfnWndProc = WindowProc;
+    windowClass.cbWndExtra = sizeof(LONG_PTR);
+    windowClass.hInstance = hinstance;
+    windowClass.hIcon = LoadIconW(hinstance, MAKEINTRESOURCEW(icon));
+    windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    windowClass.lpszClassName = kClassName;
+    if (!RegisterClassW(&windowClass)) return false;
+
+    menu_ = LoadMainMenu();
+    RECT rect{0, 0, kPictureWidth, kPictureHeight};
+    AdjustWindowRect(&rect, WS_OVERLAPPEDWINDOW, menu_ != nullptr);
+    const char* title = GetString(kStrWindowTitle);
+    window_ = CreateWindowW(kClassName, Widen(title ? title : "").c_str(), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                            CW_USEDEFAULT, rect.right - rect.left, rect.bottom - rect.top, nullptr, menu_,
+                            hinstance, nullptr);
+    if (!window_) return false;
+    host_.SetWindow(window_);
+    SetMessageOwner(window_, LeaveFullScreenHook);
+    SetMessageModalFlag(&shell_.driver.modal);
+
+    // The placement kept at the last exit, then the size mode.
+    WINDOWPLACEMENT placement{};
+    static_assert(sizeof placement == kWindowPlacementBytes);
+    std::memcpy(&placement, shell_.settings.placement.bytes.data(), sizeof placement);
+    if (placement.length == sizeof placement && shell_.settings.displayMode.savePosition) {
+        placement.showCmd = showCommand;
+        SetWindowPlacement(window_, &placement);
+    } else {
+        ShowWindow(window_, showCommand);
+    }
+    const DisplayModeSettings& mode = shell_.settings.displayMode;
+    if (mode.winDrawSize == 1) SetSizeMode(1, 512, 448);
+    if (mode.winDrawSize == 3 && mode.winDrawSizeX > 0 && mode.winDrawSizeY > 0)
+        SetSizeMode(3, mode.winDrawSizeX, mode.winDrawSizeY);
+    popup_ = CreatePopupMenu();
+    shell_.input.window = this;
+    DragAcceptFiles(window_, TRUE);
+    RebuildMenus();
+    UpdateWindow(window_);
+    return true;
+}
+
+bool MainWindow::OpenGame(const std::string& path) {
+    bool opened = shell_.OpenGameFile(path);
+    RebuildMenus();
+    if (opened && fullScreen_ && GetMenu(window_)) SetMenu(window_, nullptr);
+    return opened;
+}
+
+LRESULT CALLBACK MainWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (instance && instance->window_ == window) return instance->Handle(message, wParam, lParam);
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_PAINT: {
+            PAINTSTRUCT paint;
+            HDC dc = BeginPaint(window_, &paint);
+            host_.Draw(dc);
+            EndPaint(window_, &paint);
+            return 0;
+        }
+        case WM_ERASEBKGND: return 1;
+        case WM_CLOSE: Close(); return 0;
+        case WM_DESTROY: Destroy(); return 0;
+        case WM_WINDOWPOSCHANGED: {
+            RECT client{};
+            GetClientRect(window_, &client);
+            PicturePlacement& place = shell_.display.placement;
+            place.scaleX = client.right / static_cast<double>(kPictureWidth);
+            place.scaleY = client.bottom / static_cast<double>(kPictureHeight);
+            place.originX = place.originY = 0;
+            return 0;
+        }
+        case WM_KEYDOWN: KeyDown(static_cast<int>(wParam)); return 1;
+        case WM_KEYUP: shell_.KeyUp(static_cast<int>(wParam)); return 1;
+        case WM_SYSKEYDOWN:
+            if (SysKeyDown(wParam)) return 0;
+            break;
+        case WM_COMMAND: Command(LOWORD(wParam)); return 0;
+        case WM_TIMER:
+            if (wParam == kWindowTimerId) Tick(0);
+            return 0;
+        case kTickMessage:
+            host_.TickTaken();
+            Tick(static_cast<uint32_t>(wParam));
+            return 0;
+        case WM_INITMENU: UpdateMenuStates(); return 0;
+        case WM_MENUSELECT: MenuSelect(wParam, lParam); return 0;
+        case WM_MOUSEMOVE:
+            NoteMouseMove(shell_.input, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+            return 1;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONUP: {
+            bool left = message == WM_LBUTTONDOWN || message == WM_LBUTTONUP;
+            bool down = message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN;
+            bool taken = NoteMouseButton(shell_.input, left ? MouseButton::Left : MouseButton::Right, down,
+                                         GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+            if (left && down && !taken && fullScreen_) ToggleMenuBar();
+            if (!left && down && !taken) ShowPopup(lParam);
+            return 1;
+        }
+        case WM_DROPFILES: {
+            auto drop = reinterpret_cast<HDROP>(wParam);
+            wchar_t name[MAX_PATH] = {};
+            SetForegroundWindow(window_);
+            if (DragQueryFileW(drop, 0, name, MAX_PATH)) OpenGame(Narrow(name));
+            DragFinish(drop);
+            return 1;
+        }
+        case WM_USER:
+            if (wParam == 10) SendMessageW(window_, WM_CLOSE, 0, 0);
+            else return 1;
+            break;
+        default: break;
+    }
+    return DefWindowProcW(window_, message, wParam, lParam);
+}
+
+void MainWindow::Tick(uint32_t timerId) {
+    // A message box shown inside a tick runs its own message loop; a tick
+    // arriving there must not run the machine again.
+    if (inTick_) return;
+    inTick_ = true;
+    shell_.Tick(timerId);
+    inTick_ = false;
+    if (options_.quitAfterFrames >= 0 &&
+        static_cast<long>(shell_.driver.stats.framesRun) >= options_.quitAfterFrames) {
+        options_.quitAfterFrames = -1;
+        PostMessageW(window_, WM_CLOSE, 0, 0);
+    }
+}
+
+void MainWindow::KeyDown(int key) {
+    if (key == VK_ESCAPE && fullScreen_) ToggleMenuBar();
+    shell_.KeyDown(key);
+}
+
+bool MainWindow::SysKeyDown(WPARAM key) {
+    if (key == VK_RETURN) {
+        Modal([&] {
+            ToggleFullScreen();
+            return 0;
+        });
+        return true;
+    }
+    if (key >= '0' && key <= '9') {
+        shell_.AltDigit(static_cast<int>(key - '0'));
+        UpdateMenuStates();
+        return true;
+    }
+    // Alt and F10 still reach the menu through the system's own handling;
+    // Alt+F4 closes the window as everywhere else.
+    return false;
+}
+
+void MainWindow::MenuSelect(WPARAM wParam, LPARAM lParam) {
+    bool closing = HIWORD(wParam) == 0xFFFF && lParam == 0;
+    Machine& machine = shell_.console.machine;
+    if (!closing && !menuOpen_) {
+        savedRunState_ = machine.RunState;
+        machine.RunState = 0;
+        menuOpen_ = true;
+    } else if (closing && menuOpen_) {
+        machine.RunState = savedRunState_;
+        menuOpen_ = false;
+    }
+}
+
+void MainWindow::Command(int id) {
+    // Grayed items, and commands whose dialogs do not exist, do nothing.
+    if (!CommandAllowed(id, CurrentMenuState())) return;
+    Console& console = shell_.console;
+    Mapper* board = console.mapper.get();
+    Machine& machine = console.machine;
+    if (id >= kCmdRecentFile && id < kCmdRecentFile + kRecentCount) {
+        std::string path = shell_.settings.recent.files[id - kCmdRecentFile];
+        if (!path.empty()) Modal([&] { return OpenGame(path); });
+        return;
+    }
+    if (id >= kCmdRecentFolder && id < kCmdRecentFolder + kRecentCount) {
+        const std::string& folder = shell_.settings.recent.folders[id - kCmdRecentFolder];
+        if (folder.empty()) return;
+        SetCurrentDirectoryW(Widen(folder).c_str());
+        OpenWithDialog();
+        return;
+    }
+    if (id >= kCmdExtDevice && id < kCmdExtDevice + kExtDeviceItemsMax) {
+        if (board) Modal([&] { return board->Message(kMessageMenuCommand, id - kCmdExtDevice); });
+        return;
+    }
+    if (id >= kCmdSlot0 && id < kCmdSlot0 + kSlotCount) {
+        console.game.snapshotSlot = id - kCmdSlot0;
+        UpdateMenuStates();
+        return;
+    }
+    if (id >= kCmdDisk1A && id <= kCmdEject) {
+        if (board && board->mapperNumber == kDiskSystemMapper) board->Message(id == kCmdEject ? kDiskEject : static_cast<uint32_t>(id - kCmdDisk1A), 0);
+        return;
+    }
+    switch (id) {
+        case kCmdOpen: OpenWithDialog(); break;
+        case kCmdLoad:
+            if (board) Modal([&] { return QuickLoad(console, shell_.MediaOptions()); });
+            break;
+        case kCmdSave:
+            if (board) Modal([&] { return QuickSave(console, shell_.MediaOptions()); });
+            break;
+        case kCmdSaveAs: SaveAsWithDialog(); break;
+        case kCmdSaveBmp: SaveBmpWithDialog(); break;
+        case kCmdClose: PostMessageW(window_, WM_CLOSE, 0, 0); break;
+        case kCmdReset:
+            if (board) console.SoftReset();
+            break;
+        case kCmdHardReset:
+            if (board) console.HardReset();
+            break;
+        case kCmdAllReset:
+            if (board) console.AllReset();
+            break;
+        case kCmdRun:
+            if (board) machine.RunState = 1;
+            break;
+        case kCmdStop: machine.RunState = 0; break;
+        case kCmdMovieStop:
+            Modal([&] {
+                shell_.movie->Stop();
+                return 0;
+            });
+            UpdateMenuStates();
+            break;
+        case kCmdFullScreen:
+            Modal([&] {
+                ToggleFullScreen();
+                return 0;
+            });
+            break;
+        case kCmdSizeX1: SetSizeMode(0, kPictureWidth, kPictureHeight); break;
+        case kCmdSizeX2: SetSizeMode(1, 512, 448); break;
+        case kCmdSizeX3: SetSizeMode(3, 768, 672); break;
+        case kCmdMaximize: SetSizeMode(2, 0, 0); break;
+        default: break;
+    }
+}
+
+int MainWindow::AddPopupItem(uint32_t textId, std::function<void()> handler) {
+    int id = popupItems_.Add(textId, std::move(handler));
+    const char* text = GetString(textId);
+    if (id > 0 && popup_) AppendMenuW(popup_, MF_STRING, static_cast<UINT_PTR>(id), Widen(text ? text : "").c_str());
+    return id;
+}
+
+void MainWindow::RemovePopupItem(int id) {
+    popupItems_.Remove(id);
+    if (popup_) DeleteMenu(popup_, static_cast<UINT>(id), MF_BYCOMMAND);
+}
+
+std::string MainWindow::ChooseFile(bool save, uint32_t filterId, const char* defaultExtension) {
+    std::wstring extension = Widen(defaultExtension ? defaultExtension : "");
+    return Modal([&] { return FileDialog(window_, filterId, extension.empty() ? nullptr : extension.c_str(), save); });
+}
+
+void MainWindow::ShowPopup(LPARAM position) {
+    if (!popup_ || popupItems_.Items().empty()) return;
+    POINT at{GET_X_LPARAM(position), GET_Y_LPARAM(position)};
+    ClientToScreen(window_, &at);
+    int id = TrackPopupMenu(popup_, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, window_, nullptr);
+    if (id > 0) popupItems_.Choose(id);
+}
+
+void MainWindow::OpenWithDialog() {
+    Modal([&] {
+        std::string path = FileDialog(window_, 50, nullptr, false);
+        return !path.empty() && OpenGame(path);
+    });
+}
+
+void MainWindow::SaveAsWithDialog() {
+    Console& console = shell_.console;
+    if (!console.mapper) return;
+    Modal([&] {
+        std::string path = FileDialog(window_, 51, L"kor", true);
+        return !path.empty() && SaveAs(console, path, shell_.MediaOptions());
+    });
+}
+
+void MainWindow::SaveBmpWithDialog() {
+    Console& console = shell_.console;
+    if (!console.mapper) return;
+    Modal([&] {
+        std::string path = FileDialog(window_, 52, L"bmp", true);
+        return !path.empty() && SaveScreen(host_, console.ppu, shell_.display.masterPalette, path);
+    });
+}
+
+MenuState MainWindow::CurrentMenuState() {
+    Console& console = shell_.console;
+    MenuState state;
+    state.gameLoaded = console.mapper != nullptr;
+    state.running = console.machine.RunState == 1;
+    state.movieActive = shell_.movie && (shell_.movie->Replaying() || shell_.movie->Recording());
+    state.diskSystem = state.gameLoaded && console.mapper->mapperNumber == kDiskSystemMapper;
+    state.slot = console.game.snapshotSlot;
+    state.recentFiles = shell_.settings.recent.files;
+    state.recentFolders = shell_.settings.recent.folders;
+    if (console.mapper) {
+        // The board's item texts, each ended by a zero, the list by an empty one.
+        std::array<char, 1024> items{};
+        console.mapper->Message(kMessageMenuItems, reinterpret_cast<intptr_t>(items.data()));
+        items.back() = '\0';
+        size_t at = 0;
+        for (std::string& text : state.extDevices) {
+            if (at >= items.size() || !items[at]) break;
+            text = items.data() + at;
+            at += text.size() + 1;
+        }
+    }
+    state.unavailable = kDialogCommands;
+    return state;
+}
+
+void MainWindow::UpdateMenuStates() {
+    if (menu_) ApplyStates(menu_, MainMenu(), CurrentMenuState());
+}
+
+void MainWindow::RebuildMenus() {
+    if (!menu_) return;
+    MenuState state = CurrentMenuState();
+    int language = CurrentLanguage();
+    if (HMENU file = GetSubMenu(menu_, kFileMenu)) {
+        for (int i = 0; i < kRecentCount; ++i) DeleteMenu(file, kCmdRecentFile + i, MF_BYCOMMAND);
+        int position = kRecentFilePosition;
+        for (const MenuEntry& entry : ExpandList(MenuList::RecentFiles, state, language))
+            InsertMenuW(file, position++, MF_BYPOSITION | MF_STRING, static_cast<UINT_PTR>(entry.id),
+                        Widen(entry.text).c_str());
+        if (HMENU folders = GetSubMenu(file, kRecentFolderPosition)) {
+            ClearMenu(folders);
+            AppendEntries(folders, ExpandList(MenuList::RecentFolders, state, language));
+        }
+    }
+    if (HMENU edit = GetSubMenu(menu_, kEditMenu))
+        if (HMENU devices = GetSubMenu(edit, kExtDevicePosition)) {
+            ClearMenu(devices);
+            AppendEntries(devices, ExpandList(MenuList::ExtDevices, state, language));
+        }
+    DrawMenuBar(window_);
+}
+
+void MainWindow::SetSizeMode(int mode, int width, int height) {
+    if (fullScreen_) return;
+    if (mode == 2) {
+        ShowWindow(window_, SW_MAXIMIZE);
+        return;
+    }
+    ShowWindow(window_, SW_RESTORE);
+    RECT rect{0, 0, width, height};
+    AdjustWindowRect(&rect, static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE)), GetMenu(window_) != nullptr);
+    SetWindowPos(window_, nullptr, 0, 0, rect.right - rect.left, rect.bottom - rect.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // A menu bar that wraps takes client height: correct once more.
+    RECT client{};
+    GetClientRect(window_, &client);
+    if (client.bottom != height) {
+        RECT outer{};
+        GetWindowRect(window_, &outer);
+        SetWindowPos(window_, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top + height - client.bottom,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    DisplayModeSettings& settings = shell_.settings.displayMode;
+    settings.winDrawSize = mode;
+    if (mode == 3) {
+        settings.winDrawSizeX = width;
+        settings.winDrawSizeY = height;
+    }
+}
+
+// Full screen through GDI: the window without frame over the whole screen,
+// the picture stretched over it; the menu bar shows while the game stops.
+void MainWindow::ToggleFullScreen() {
+    if (!fullScreen_) {
+        windowedPlacement_.length = sizeof windowedPlacement_;
+        GetWindowPlacement(window_, &windowedPlacement_);
+        SetWindowLongPtrW(window_, GWL_STYLE, WS_POPUP | WS_VISIBLE);
+        if (shell_.console.machine.RunState == 1) SetMenu(window_, nullptr);
+        SetWindowPos(window_, HWND_TOP, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
+                     SWP_FRAMECHANGED);
+        fullScreen_ = true;
+    } else {
+        LeaveFullScreen();
+    }
+}
+
+void MainWindow::LeaveFullScreen() {
+    if (!fullScreen_) return;
+    fullScreen_ = false;
+    SetWindowLongPtrW(window_, GWL_STYLE, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    SetMenu(window_, menu_);
+    SetWindowPlacement(window_, &windowedPlacement_);
+    SetWindowPos(window_, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+}
+
+void MainWindow::ToggleMenuBar() {
+    SetMenu(window_, GetMenu(window_) ? nullptr : menu_);
+    ShowWindow(window_, SW_SHOW);
+}
+
+void MainWindow::WriteWindowShot() {
+    // The client area as the screen shows it.
+    RECT client{};
+    GetClientRect(window_, &client);
+    POINT origin{0, 0};
+    ClientToScreen(window_, &origin);
+    int width = client.right, height = client.bottom;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    std::vector<uint32_t> pixels;
+    if (bitmap) {
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        BitBlt(memory, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY);
+        GdiFlush();
+        auto* p = static_cast<const uint32_t*>(bits);
+        pixels.assign(p, p + static_cast<size_t>(width) * height);
+        for (uint32_t& pixel : pixels) pixel &= 0xFFFFFF;
+        SelectObject(memory, old);
+        DeleteObject(bitmap);
+    }
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    // A test finds a missing file; there is nobody to tell otherwise.
+    if (!pixels.empty()) WritePngFile(options_.windowShot, width, height, pixels);
+}
+
+void MainWindow::Close() {
+    if (!options_.windowShot.empty()) WriteWindowShot();
+    shell_.driver.closing = true;
+    if (fullScreen_) {
+        std::memcpy(shell_.settings.placement.bytes.data(), &windowedPlacement_, sizeof windowedPlacement_);
+    } else {
+        WINDOWPLACEMENT placement{};
+        placement.length = sizeof placement;
+        GetWindowPlacement(window_, &placement);
+        std::memcpy(shell_.settings.placement.bytes.data(), &placement, sizeof placement);
+    }
+    DestroyWindow(window_);
+}
+
+void MainWindow::Destroy() {
+    shell_.input.window = nullptr;
+    if (popup_) DestroyMenu(popup_);
+    popup_ = nullptr;
+    shell_.console.machine.RunState = 0;
+    shell_.driver.StopTimer();
+    PostQuitMessage(0);
+}
+
+}  // namespace korvanta

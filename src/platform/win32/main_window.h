@@ -1,0 +1,88 @@
+// The main window: class "korvanta", menu 103, the message handling that
+// turns commands, keys, mouse actions, dropped files and timer ticks into
+// calls of the shell, the menu states, the recent-file menus and the window
+// sizes.
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+#include "app/shell.h"
+#include "input/device_window.h"
+#include "platform/win32/win32_host.h"
+#include "ui/menu.h"
+#include "ui/popup_menu.h"
+
+namespace korvanta {
+
+struct MainWindowOptions {
+    long quitAfterFrames = -1;  // for tests: close after this many frames
+    std::string windowShot;     // for tests: the window's picture as PNG at close
+};
+
+class MainWindow final : public DeviceWindow {
+public:
+    MainWindow(Win32Host& host, Shell& shell, MainWindowOptions options);
+
+    // Registers the class (with the chosen icon) and creates the window with
+    // a client area of 256 x 224; false on failure.
+    bool Create(HINSTANCE instance, int showCommand);
+    HWND Handle() const { return window_; }
+
+    // Opens a game; on success it runs and, in full screen, the menu bar goes.
+    bool OpenGame(const std::string& path);
+    // Rebuilds the recent-files, recent-folders and expansion-device menus.
+    void RebuildMenus();
+    void UpdateMenuStates();
+    // Leaves full screen (before a message box is shown).
+    void LeaveFullScreen();
+
+    // The devices' popup items and tape file dialogs.
+    int AddPopupItem(uint32_t textId, std::function<void()> handler) override;
+    void RemovePopupItem(int id) override;
+    std::string ChooseFile(bool save, uint32_t filterId, const char* defaultExtension) override;
+
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+private:
+    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void Command(int id);
+    MenuState CurrentMenuState();
+    void Tick(uint32_t timerId);
+    bool SysKeyDown(WPARAM key);
+    void KeyDown(int key);
+    void Close();
+    void Destroy();
+    void MenuSelect(WPARAM wParam, LPARAM lParam);
+    void OpenWithDialog();
+    void SaveAsWithDialog();
+    void SaveBmpWithDialog();
+    void SetSizeMode(int mode, int width, int height);
+    void ToggleFullScreen();
+    void ToggleMenuBar();
+    void WriteWindowShot();
+    void ShowPopup(LPARAM position);
+    // Runs an operation with the frame driver's modal flag set.
+    template <typename F>
+    auto Modal(F&& operation) {
+        shell_.driver.modal = true;
+        auto result = operation();
+        shell_.driver.modal = false;
+        return result;
+    }
+
+    Win32Host& host_;
+    Shell& shell_;
+    MainWindowOptions options_;
+    HWND window_ = nullptr;
+    HMENU menu_ = nullptr;
+    HMENU popup_ = nullptr;
+    PopupMenuRegistry popupItems_;
+    bool menuOpen_ = false;
+    int32_t savedRunState_ = 0;
+    bool fullScreen_ = false;
+    WINDOWPLACEMENT windowedPlacement_{};
+    bool inTick_ = false;
+};
+
+}  // namespace korvanta

@@ -1,0 +1,98 @@
+// Korvanta.exe: the Windows program. Start-up in its order, the message
+// loop, and the teardown that writes the settings.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/shell.h"
+#include "platform/win32/dialogs.h"
+#include "platform/win32/language.h"
+#include "platform/win32/main_window.h"
+#include "platform/win32/win32_host.h"
+#include "platform/win32/win32_text.h"
+
+using namespace korvanta;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Arguments {
+    std::string game;
+    MainWindowOptions window;
+};
+
+// The first plain argument is the game; two options serve the tests.
+Arguments ParseArguments() {
+    Arguments args;
+    int count = 0;
+    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
+    for (int i = 1; argv && i < count; ++i) {
+        std::wstring arg = argv[i];
+        if (arg == L"--quit-after-frames" && i + 1 < count) {
+            args.window.quitAfterFrames = std::wcstol(argv[++i], nullptr, 10);
+        } else if (arg == L"--window-shot" && i + 1 < count) {
+            args.window.windowShot = Narrow(argv[++i]);
+        } else if (args.game.empty()) {
+            args.game = Narrow(arg);
+        }
+    }
+    LocalFree(argv);
+    return args;
+}
+
+fs::path ProgramFolder() {
+    std::vector<wchar_t> name(32768);
+    DWORD length = GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+    return fs::path(std::wstring(name.data(), length)).parent_path();
+}
+
+SettingsCandidates Candidates(const fs::path& programFolder) {
+    SettingsCandidates candidates;
+    candidates.programFile = programFolder / kSettingsFileName;
+    wchar_t windows[MAX_PATH] = {};
+    UINT length = GetWindowsDirectoryW(windows, MAX_PATH);
+    if (length > 0 && length < MAX_PATH)
+        for (const char* legacy : kLegacySettingsFileNames) candidates.legacyFiles.push_back(fs::path(windows) / legacy);
+    return candidates;
+}
+
+// The full path with the file's actual name when it exists, else unchanged.
+std::string FullPath(const std::string& path) {
+    std::wstring wide = Widen(path);
+    wchar_t full[MAX_PATH] = {};
+    DWORD length = GetFullPathNameW(wide.c_str(), MAX_PATH, full, nullptr);
+    if (length == 0 || length >= MAX_PATH || GetFileAttributesW(full) == INVALID_FILE_ATTRIBUTES) return path;
+    wchar_t actual[MAX_PATH] = {};
+    length = GetLongPathNameW(full, actual, MAX_PATH);
+    return Narrow(length > 0 && length < MAX_PATH ? actual : full);
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int showCommand) {
+    Arguments args = ParseArguments();
+    fs::path programFolder = ProgramFolder();
+    Win32Host host;
+    // The settings, the language and its strings, then the window.
+    Shell shell(host, Candidates(programFolder), Narrow(programFolder.wstring()));
+    shell.settings.language.language = ChooseLanguageAtStart(shell.settings.language.language, BuildLanguageList());
+    MainWindow window(host, shell, args.window);
+    if (!window.Create(instance, showCommand)) return 0;
+    if (!shell.Start()) {
+        DestroyWindow(window.Handle());
+    } else if (!args.game.empty()) {
+        window.OpenGame(FullPath(args.game));
+    }
+
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (RouteDialogMessage(message)) continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    shell.Close();
+    return static_cast<int>(message.wParam);
+}

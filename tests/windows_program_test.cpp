@@ -1,0 +1,224 @@
+// The Windows program (the x86_64 build) under wine and a virtual display:
+// its picture, keys, menu, messages, settings file and sound. Skipped when
+// the Windows build, wine or a display is missing; the test script builds
+// it and runs these under Xvfb.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "png_reader.h"
+#include "test_support.h"
+
+namespace korvanta {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kProgram = KORVANTA_WINDOWS_PROGRAM;
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Each test runs a copy of the program in a folder of its own, so the
+// settings file beside it is the test's; the wine prefix lives in the
+// Windows build folder and is made once.
+class WindowsProgram : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!fs::exists(kProgram) || std::system("command -v wine >/dev/null 2>&1") != 0 || !std::getenv("DISPLAY"))
+            return;
+        prefix = fs::path(kProgram).parent_path().string() + "/wineprefix";
+        if (!fs::exists(prefix + "/system.reg"))
+            std::system(("WINEPREFIX='" + prefix + "' WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' wine wineboot -i "
+                         ">/dev/null 2>&1; WINEPREFIX='" + prefix + "' wineserver -w")
+                            .c_str());
+    }
+
+    void SetUp() override {
+        if (!fs::exists(kProgram)) GTEST_SKIP() << "no Windows build (scripts/build-windows.sh makes it)";
+        if (std::system("command -v wine >/dev/null 2>&1") != 0) GTEST_SKIP() << "wine is not installed";
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the test script runs this under Xvfb)";
+        folder = ::testing::TempDir() + "korvanta-windows-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        fs::copy_file(kProgram, folder + "/Korvanta.exe");
+        for (const char* rom : {"demo.nes", "pad_echo.nes", "sound_test.nes"})
+            fs::copy_file(test::BuildRom(rom), folder + "/" + rom);
+    }
+
+    void WriteIni(const std::string& text) {
+        std::ofstream out(folder + "/korvanta.ini", std::ios::binary);
+        out << text;
+    }
+
+    // Runs a bash script in the test's folder with `program` (the program
+    // under wine, as the process itself so that `program ... &` leaves its
+    // pid in $!) and `window TITLE` (waits for a window with that title and
+    // prints its id).
+    int Script(const std::string& body, const std::string& environment = "") const {
+        std::string path = folder + "/script.sh";
+        std::ofstream out(path);
+        out << "cd '" << folder << "'\n"
+            << "export WINEPREFIX='" << prefix << "' WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' " << environment
+            << "\n"
+            << "program() { exec wine Korvanta.exe \"$@\"; }\n"
+            << "window() { for i in $(seq 300); do id=$(xwininfo -root -tree | grep -F \"\\\"$1\\\"\" | head -n 1 | "
+               "awk '{print $1}'); [ -n \"$id\" ] && { echo $id; return 0; }; sleep 0.1; done; return 1; }\n"
+            << "stop() { kill -9 $pid; wineserver -k; exit $1; }\n"
+            << body << "\n";
+        out.close();
+        return std::system(("timeout 120 bash '" + path + "'").c_str());
+    }
+
+    bool Shot(const std::string& name, int& width, int& height, std::vector<uint32_t>& pixels) const {
+        return test::ReadOwnPng(test::ReadFileBytes(folder + "/" + name), width, height, pixels);
+    }
+
+    static inline std::string prefix;
+    std::string folder;
+};
+
+TEST_F(WindowsProgram, WindowShowsTheHeadlessPictureOfTheSameFrame) {
+    ASSERT_EQ(Script("program --quit-after-frames 120 --window-shot window.png demo.nes"), 0);
+    int width = 0, height = 0;
+    std::vector<uint32_t> window;
+    ASSERT_TRUE(Shot("window.png", width, height, window));
+    ASSERT_EQ(width, 256);
+    ASSERT_EQ(height, 224);
+    // Frames may be skipped near the end: one of the last few is the one shown.
+    bool matched = false;
+    for (int frames = 120; frames >= 100 && !matched; --frames) {
+        std::string command = std::string("'") + KORVANTA_CLI + "' -f " + std::to_string(frames) + " -o '" + folder +
+                              "/headless.png' '" + folder + "/demo.nes'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        int w = 0, h = 0;
+        std::vector<uint32_t> picture;
+        ASSERT_TRUE(Shot("headless.png", w, h, picture));
+        matched = picture == window;
+    }
+    EXPECT_TRUE(matched) << "the window matches none of the headless frames 100-120";
+}
+
+TEST_F(WindowsProgram, KeyReachesPadOne) {
+    WriteIni("[Speed]\r\nFullSpeed=0\r\nExecSpeed=100\r\nOccupation=3\r\n");
+    // X (pad 1's A) is held from the window's appearance to the end.
+    ASSERT_EQ(Script("program --quit-after-frames 150 --window-shot pad.png pad_echo.nes & pid=$!\n"
+                     "id=$(window 'Korvanta Ver5.1') || stop 3\n"
+                     "xdotool windowfocus --sync $id; xdotool keydown x; wait $pid; status=$?; xdotool keyup x\n"
+                     "exit $status"),
+              0);
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    ASSERT_TRUE(Shot("pad.png", width, height, pixels));
+    uint32_t backdrop = pixels[100 * width + 100];
+    // Colour $16 (red) while A is held; $12 (blue) would mean the key was lost.
+    EXPECT_GT((backdrop >> 16) & 0xFF, backdrop & 0xFF) << std::hex << backdrop;
+}
+
+// Alt+F opens the File menu and S chooses its Save item: the game's
+// snapshot is written into the current slot's file.
+TEST_F(WindowsProgram, MenuCommandByKeyboardWritesTheSlotFile) {
+    ASSERT_EQ(Script("program demo.nes & pid=$!\n"
+                     "id=$(window 'Korvanta Ver5.1') || stop 3\n"
+                     "sleep 1; xdotool windowfocus --sync $id; xdotool key alt+f; sleep 0.5; xdotool key s\n"
+                     "for i in $(seq 50); do ls demo.kr? >/dev/null 2>&1 && break; sleep 0.1; done\n"
+                     "xdotool key alt+F4\n"
+                     "for i in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done\n"
+                     "kill -0 $pid 2>/dev/null && stop 5; wait $pid"),
+              0);
+    bool written = false;
+    for (const auto& entry : fs::directory_iterator(folder))
+        written |= entry.path().extension().string().rfind(".kr", 0) == 0 && entry.path().extension() != ".krt";
+    EXPECT_TRUE(written) << "no snapshot file beside the game";
+}
+
+// A missing game shows the loader's message in the chosen language (its
+// caption from that language's string table); after the test closes it
+// the program goes on and ends through its window.
+TEST_F(WindowsProgram, MissingGameShowsAMessageBox) {
+    struct Case {
+        const char* language;
+        const char* caption;
+    };
+    for (const Case& c : {Case{"1033", "Error"}, Case{"1041", "エラー"}}) {
+        WriteIni(std::string("[Language]\r\nLanguage=") + c.language + "\r\n");
+        EXPECT_EQ(Script("program missing.nes & pid=$!\n"
+                         "id=$(window '" + std::string(c.caption) + "') || stop 3\n"
+                         "xdotool windowfocus --sync $id; xdotool key Return\n"
+                         "main=$(window 'Korvanta Ver5.1') || stop 4\n"
+                         "xdotool windowfocus --sync $main; xdotool key alt+F4\n"
+                         "for i in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done\n"
+                         "kill -0 $pid 2>/dev/null && stop 5; wait $pid"),
+                  0)
+            << c.language;
+        EXPECT_NE(ReadText(folder + "/korvanta.ini").find(std::string("Language=") + c.language), std::string::npos);
+    }
+}
+
+// The settings file comes out of the same portable code as the Linux
+// program's: the same bytes, apart from the window placement (the Linux
+// program keeps none) and the way the two systems write paths.
+TEST_F(WindowsProgram, SettingsFileIsWrittenAtExitAsTheLinuxProgramWritesIt) {
+    // The Windows program writes the language it chose (the system's, when
+    // the file has none); the Linux program keeps the stored one.
+    const std::string start = "[Language]\r\nLanguage=1033\r\n";
+    WriteIni(start);
+    ASSERT_EQ(Script("program --quit-after-frames 30 demo.nes"), 0);
+    std::string windows = ReadText(folder + "/korvanta.ini");
+    for (const char* section : {"[Save]", "[Key]", "[Joystick]", "[PadDevice]", "[Language]", "[Speed]", "[Sound]",
+                                "[RecentFile]", "[RecentFolder]", "[Display]"})
+        EXPECT_NE(windows.find(section), std::string::npos) << section;
+    EXPECT_NE(windows.find("Item0=Z:\\"), std::string::npos);
+    if (std::string(KORVANTA_SDL_PROGRAM).empty()) GTEST_SKIP() << "built without the Linux desktop program";
+
+    std::string linuxIni = folder + "/linux.ini";
+    std::ofstream(linuxIni, std::ios::binary) << start;
+    ASSERT_EQ(std::system(("SDL_AUDIODRIVER=dummy '" + std::string(KORVANTA_SDL_PROGRAM) +
+                           "' --quit-after-frames 30 --ini '" + linuxIni + "' '" + folder + "/demo.nes'")
+                              .c_str()),
+              0);
+    // Paths as the Linux program writes them; the placement left out.
+    auto normalise = [&](std::string text, bool fromWindows) {
+        std::string out;
+        std::istringstream lines(text);
+        std::string line;
+        while (std::getline(lines, line, '\n')) {
+            if (line.rfind("WindowPlacement=", 0) == 0) continue;
+            if (fromWindows && line.rfind("Item", 0) == 0) {
+                size_t at = line.find("=Z:");
+                if (at != std::string::npos) line.erase(at + 1, 2);
+                for (char& c : line)
+                    if (c == '\\') c = '/';
+            }
+            out += line + "\n";
+        }
+        return out;
+    };
+    EXPECT_EQ(normalise(windows, true), normalise(ReadText(linuxIni), false));
+}
+
+// With an ALSA file sink in a private ~/.asoundrc (the machine has no sound
+// card), waveOut plays the program's sound into a file.
+TEST_F(WindowsProgram, WaveOutputPlaysIntoAFile) {
+    fs::create_directories(folder + "/home");
+    std::ofstream(folder + "/home/.asoundrc") << "pcm.!default {\n  type file\n  slave.pcm \"null\"\n  file \"" << folder
+                                              << "/sound.raw\"\n  format \"raw\"\n}\n";
+    ASSERT_EQ(Script("program --quit-after-frames 120 sound_test.nes", "HOME='" + folder + "/home'"), 0);
+    std::vector<uint8_t> sound = test::ReadFileBytes(folder + "/sound.raw");
+    ASSERT_GT(sound.size(), 10000u);
+    size_t changes = 0;
+    for (size_t i = 1; i < sound.size(); ++i) changes += sound[i] != sound[i - 1];
+    EXPECT_GT(changes, sound.size() / 100) << "the file holds silence";
+}
+
+}  // namespace
+}  // namespace korvanta
