@@ -343,6 +343,14 @@ TEST(MouseMessages, ReachTheMouseStateAndTheGun) {
     NoteMouseMove(paddle.input, 32 + 50, 16 + 20);
     EXPECT_EQ(paddle.input.mouse.x, 25);
     EXPECT_EQ(paddle.input.mouse.y, 10);
+    // Beyond the picture (the menu bar above it, the window's far corner)
+    // the pointer stays on the picture's edge.
+    NoteMouseMove(paddle.input, 0, 0);
+    EXPECT_EQ(paddle.input.mouse.x, 0);
+    EXPECT_EQ(paddle.input.mouse.y, 0);
+    NoteMouseMove(paddle.input, 32 + 2 * 300, 16 + 2 * 250);
+    EXPECT_EQ(paddle.input.mouse.x, 255);
+    EXPECT_EQ(paddle.input.mouse.y, 223);
     EXPECT_FALSE(NoteMouseButton(paddle.input, MouseButton::Right, true, 0, 0)) << "no gun: the popup opens";
     EXPECT_FALSE(NoteMouseButton(paddle.input, MouseButton::Left, true, 0, 0));
     EXPECT_EQ(paddle.input.mouse.buttons, kMouseLeft | kMouseRight);

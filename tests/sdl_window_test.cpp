@@ -37,7 +37,7 @@ protected:
         std::ofstream out(path);
         out << "program() { SDL_AUDIODRIVER=dummy exec '" << KORVANTA_SDL_PROGRAM << "' --ini '" << folder
             << "/korvanta.ini' \"$@\"; }\n"
-            << "window() { for i in $(seq 100); do id=$(xwininfo -root -tree | grep -F \"\\\"$1\\\"\" | head -n 1 | "
+            << "window() { for i in $(seq 300); do id=$(xwininfo -root -tree | grep -F \"\\\"$1\\\"\" | head -n 1 | "
                "awk '{print $1}'); [ -n \"$id\" ] && { echo $id; return 0; }; sleep 0.1; done; return 1; }\n"
             << body << "\n";
         out.close();
@@ -235,6 +235,37 @@ TEST_F(DesktopProgram, SoundDialogThroughTheMenu) {
     auto samples = test::ReadFileBytes(audio);
     ASSERT_GT(samples.size(), 44100u);
     EXPECT_EQ(std::set<uint8_t>(samples.begin(), samples.end()).size(), 1u) << "the cleared channels still sound";
+}
+
+// The save settings dialog through the menu (Alt+S, V): on the SAV tab a
+// folder of its own and the save at exit, confirmed with OK, go to the
+// settings file, and the battery save then lands in that folder.
+TEST_F(DesktopProgram, SaveSettingsDialogThroughTheMenu) {
+    auto bytes = test::ReadFileBytes(test::BuildRom("demo.nes"));
+    bytes[6] |= 0x02;  // battery
+    std::string game = folder + "/game.nes";
+    {
+        std::ofstream out(game, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    std::string savFolder = folder + "/sav";
+    std::filesystem::create_directories(savFolder);
+    // Client positions at scale 2: the SAV tab, then (the dialog resized)
+    // the folder choice, its field, the exit-save box and OK.
+    ASSERT_EQ(Script("program --scale 2 '" + game +
+                     "' & pid=$!\n"
+                     "id=$(window 'Korvanta Ver5.1') || { kill -9 $pid; exit 3; }\n"
+                     "sleep 0.5; xdotool windowfocus --sync $id; xdotool key alt+s; sleep 0.3; xdotool type v; sleep 0.5\n"
+                     "click() { xdotool mousemove --window $id $1 $2 click 1; sleep 0.3; }\n"
+                     "click 136 179; click 21 229; click 236 252; xdotool type '" + savFolder + "/'; sleep 0.3\n"
+                     "click 21 275; click 57 302; sleep 0.5; kill -TERM $pid; wait $pid"),
+              0);
+    std::ifstream in(folder + "/korvanta.ini");
+    std::string ini((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(ini.find("SAVFolderUse=1"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("SAVFolder=" + savFolder + "\r\n"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("SAVTerminate=1"), std::string::npos) << ini;
+    EXPECT_TRUE(std::filesystem::exists(savFolder + "/game.sav"));
 }
 
 }  // namespace

@@ -36,6 +36,7 @@ InputDevice* MakeExtDevices(InputSystem& input, int selection) {
 void NoteMouseMove(InputSystem& input, int32_t clientX, int32_t clientY) {
     PicturePlacement placement = input.display ? input.display->placement : PicturePlacement{};
     placement.ClientToPicture(clientX, clientY, input.mouse.x, input.mouse.y);
+    ClipToPicture(input.mouse.x, input.mouse.y);
 }
 
 bool NoteMouseButton(InputSystem& input, MouseButton button, bool down, int32_t clientX, int32_t clientY) {

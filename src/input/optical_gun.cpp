@@ -2,6 +2,7 @@
 
 #include "core/console.h"
 #include "input/input_system.h"
+#include "input/mouse_state.h"
 #include "ppu/ppu_timing.h"
 #include "video/display.h"
 
@@ -20,6 +21,7 @@ bool OpticalGun::PointerEvent(int code, const PointerInfo& event) {
     } else {
         PicturePlacement placement = input_.display ? input_.display->placement : PicturePlacement{};
         placement.ClientToPicture(event.x, event.y, x_, y_);
+        ClipToPicture(x_, y_);
         y_ += kHiddenTopLines;
     }
     trigger_ = event.button;

@@ -122,6 +122,8 @@ constexpr DialogText kTexts[] = {
     {kDlgKeys, 1076, {"B", "B", "B"}},
     {kDlgKeys, 1078, {"Autoshot", "連射", "連發"}},
     {kDlgKeys, kKeysSet1Capture, {"Set keys", "キー設定開始", "開始設定"}},
+    {kDlgKeys, kKeysSet2Capture, {"Set keys", "キー設定開始", "開始設定"}},
+    {kDlgKeys, kKeysShortcutCapture, {"Set keys", "キー設定開始", "開始設定"}},
     {kDlgKeys, 1100, {"Key set 1", "キーセット1", "按鍵組1"}},
     {kDlgKeys, 1101, {"Key set 2", "キーセット2", "按鍵組2"}},
     {kDlgKeys, 1102, {"Joystick 1", "ジョイスティック1", "搖桿1"}},
@@ -139,6 +141,10 @@ constexpr DialogText kTexts[] = {
      {"The maximum speed makes some games unstable; use the low speed for them.",
       "最高速では不安定になるゲームがあります。その場合は低速を使ってください。",
       "最高速度會使部分遊戲不穩定，此時請使用低速。"}},
+
+    {kDlgCalibration, kTextTitle, {"Joystick calibration", "ジョイスティック調整", "搖桿校正"}},
+    {kDlgCalibration, kTextCalibrationNote,
+     {"Centre the sticks and press OK.", "スティックを中心に戻してOKを押してください。", "請將搖桿置中後按確定。"}},
 
     {kDlgLanguage, kTextTitle, {"Language", "言語", "語言"}},
     {kDlgAbout, kTextTitle, {"Version information", "バージョン情報", "版本資訊"}},

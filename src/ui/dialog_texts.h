@@ -25,6 +25,7 @@ enum DialogId : int {
     kDlgBarcode = 145,
     kDlgKaraoke = 146,
     kDlgTablet = 148,
+    kDlgCalibration = 149,
     kDlgVs = 156,
     kDlgProperty = 150,
     kDlgMovie = 157,
@@ -38,6 +39,7 @@ enum CommonText : int {
     kTextOpenTitle = 10,
     kTextSaveTitle = 11,
     kTextBrowse = 12,
+    kTextCalibrationNote = 13,
 };
 
 struct DialogText {

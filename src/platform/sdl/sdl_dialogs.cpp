@@ -315,18 +315,42 @@ void ListChoice(const std::string& label, const std::vector<std::string>& items,
 // key set the autoshot boxes of Start, Select, A and B.
 void KeyRows(KeysDialog& model, const Texts& t, KeyCapture target, int firstLabel, int rows,
              std::array<bool, kPadButtons>* autoshot) {
+    // SameLine counts from the table column's start.
+    if (autoshot) {
+        ImGui::SameLine(180);
+        ImGui::TextDisabled("%s", t.Plain(1078).c_str());
+    }
     for (int row = 0; row < rows; ++row) {
         int labelId = target == KeyCapture::Shortcuts && row == 5 ? 1214 : firstLabel + row;
-        ImGui::Text("%-3s %-12s %s", model.CaptureRow(target) == row ? "->" : "", t.Plain(labelId).c_str(),
-                    model.KeyText(target, row).c_str());
+        ImGui::TextUnformatted(model.CaptureRow(target) == row ? "->" : "");
+        ImGui::SameLine(24);
+        ImGui::TextUnformatted(t.Plain(labelId).c_str());
+        ImGui::SameLine(110);
+        ImGui::TextUnformatted(model.KeyText(target, row).c_str());
         int button = KeysDialog::kCaptureOrder[row];
         if (autoshot && (button == kPadStart || button == kPadSelect || button == kPadA || button == kPadB)) {
-            ImGui::SameLine(260);
-            std::string id = t.Plain(1078) + "###auto" + std::to_string(static_cast<int>(target)) + "_" + std::to_string(row);
+            ImGui::SameLine(200);
+            std::string id = "###auto" + std::to_string(static_cast<int>(target)) + "_" + std::to_string(row);
             bool on = (*autoshot)[button];
+            ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(0, 0));
             if (ImGui::Checkbox(id.c_str(), &on)) (*autoshot)[button] = on;
+            ImGui::PopStyleVar();
         }
     }
+}
+
+// Dialog 149: OK takes the sticks' present positions as their centres,
+// written to the settings file at once.
+void CalibrationPanel(SdlUi& ui, Shell& shell) {
+    Texts t(kDlgCalibration, ui.Language());
+    ui.RunModal([&] {
+        bool open = BeginDialog(t, 320);
+        ImGui::TextWrapped("%s", t.Plain(kTextCalibrationNote).c_str());
+        Ending end = OkCancel(t);
+        EndDialog();
+        if (end == Ending::Ok) shell.input.CalibrateJoysticks();
+        return end == Ending::None && open;
+    });
 }
 
 // The joystick tab's rows: Start, Select, A, B, and where each sits in
@@ -350,14 +374,18 @@ void KeysPanel(SdlUi& ui, Shell& shell) {
                 bool capturing = model.Capturing() != KeyCapture::None;
                 switch (tab) {
                     case 0:
-                        for (int set = 0; set < 2; ++set) {
-                            ImGui::TextUnformatted(t.Plain(1100 + set).c_str());
-                            KeyCapture target = set == 0 ? KeyCapture::Set1 : KeyCapture::Set2;
-                            KeyRows(model, t, target, 1069, kPadButtons, &d.autoshot[set]);
-                            ImGui::BeginDisabled(capturing);
-                            if (ImGui::Button(t(set == 0 ? kKeysSet1Capture : kKeysSet2Capture).c_str()))
-                                model.StartCapture(target);
-                            ImGui::EndDisabled();
+                        if (ImGui::BeginTable("###sets", 2)) {
+                            for (int set = 0; set < 2; ++set) {
+                                ImGui::TableNextColumn();
+                                ImGui::TextUnformatted(t.Plain(1100 + set).c_str());
+                                KeyCapture target = set == 0 ? KeyCapture::Set1 : KeyCapture::Set2;
+                                KeyRows(model, t, target, 1069, kPadButtons, &d.autoshot[set]);
+                                ImGui::BeginDisabled(capturing);
+                                if (ImGui::Button(t(set == 0 ? kKeysSet1Capture : kKeysSet2Capture).c_str()))
+                                    model.StartCapture(target);
+                                ImGui::EndDisabled();
+                            }
+                            ImGui::EndTable();
                         }
                         break;
                     case 1: {
@@ -376,7 +404,8 @@ void KeysPanel(SdlUi& ui, Shell& shell) {
                                 if (ImGui::Checkbox(box.c_str(), &on)) d.autoshot[2 + joy][kJoystickRowButtons[i]] = on;
                             }
                         }
-                        if (ImGui::Button(t(kKeysCalibrate).c_str())) shell.input.CalibrateJoysticks();
+                        if (ImGui::Button(t(kKeysCalibrate).c_str()))
+                            ui.Defer([&] { CalibrationPanel(ui, shell); });
                         break;
                     }
                     case 2:

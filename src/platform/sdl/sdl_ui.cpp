@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "app/shell.h"
+#include "input/ext_devices.h"
 #include "platform/sdl/sdl_debug_window.h"
 #include "platform/sdl/sdl_dialogs.h"
 #include "platform/sdl/sdl_file_browser.h"
@@ -84,20 +85,29 @@ bool SdlUi::Init() {
 void SdlUi::LoadFonts() {
     ImGuiIO& io = ImGui::GetIO();
     io.Fonts->Clear();
-    ImFont* font = nullptr;
+    // The built-in font draws Latin text; a CJK font is merged into it for
+    // the kana and ideographs (such fonts often lack Latin letters).
+    // English keeps the built-in font's own crisp size.
+    ImFontConfig latin;
+    if (language_ != kLanguageEnglish) latin.SizePixels = kFontSize;
+    io.Fonts->AddFontDefault(&latin);
     if (language_ != kLanguageEnglish) {
         const ImWchar* ranges = language_ == kLanguageJapanese ? io.Fonts->GetGlyphRangesJapanese()
                                                                : io.Fonts->GetGlyphRangesChineseFull();
+        ImFontConfig merge;
+        merge.MergeMode = true;
+        bool merged = false;
         for (const char* path : kCjkFonts) {
             std::error_code error;
             if (!fs::exists(path, error)) continue;
-            font = io.Fonts->AddFontFromFileTTF(path, kFontSize, nullptr, ranges);
-            if (font) break;
+            if (io.Fonts->AddFontFromFileTTF(path, kFontSize, &merge, ranges)) {
+                merged = true;
+                break;
+            }
         }
         // Without such a font the texts show as boxes: say why once.
-        if (!font) std::fprintf(stderr, "korvanta: no font with Japanese or Chinese glyphs found (fonts-droid-fallback)\n");
+        if (!merged) std::fprintf(stderr, "korvanta: no font with Japanese or Chinese glyphs found (fonts-droid-fallback)\n");
     }
-    if (!font) io.Fonts->AddFontDefault();
     io.Fonts->Build();
     ImGui_ImplSDLRenderer_DestroyFontsTexture();
 }
@@ -139,6 +149,15 @@ bool SdlUi::TakeEvent(const SDL_Event& event) {
         case SDL_MOUSEBUTTONUP:
         case SDL_MOUSEWHEEL:
             if (io.WantCaptureMouse) return true;
+            // In full screen a left click shows or hides the bar, unless
+            // the mouse is the gun, the paddle or the tablet.
+            if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT && host_.FullScreen()) {
+                int selection = shell_.console.machine.extDeviceSelection;
+                if (selection != kExtOpticalGun && selection != kExtArkanoidPaddle && selection != kExtOekakidsTablet) {
+                    ToggleBar();
+                    return true;
+                }
+            }
             if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_RIGHT &&
                 !popup.Items().empty())
                 popupRequested_ = true;  // the gun, when there is one, still gets the button
