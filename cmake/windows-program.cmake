@@ -5,14 +5,14 @@ enable_language(RC)
 find_program(HOST_CXX NAMES g++ c++ clang++ REQUIRED)
 
 set(RESOURCE_DIR ${CMAKE_BINARY_DIR}/resources)
-file(GLOB UI_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/ui/*.cpp)
 file(GLOB TEXT_TABLES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/text/*.def ${CMAKE_SOURCE_DIR}/src/text/*.h
      ${CMAKE_SOURCE_DIR}/src/ui/*.h)
 set(GENERATOR_SOURCES
   ${CMAKE_SOURCE_DIR}/src/platform/win32/make_resources.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/win32/menu_script.cpp
   ${CMAKE_SOURCE_DIR}/src/text/strings.cpp
-  ${UI_SOURCES})
+  ${CMAKE_SOURCE_DIR}/src/ui/menu.cpp
+  ${CMAKE_SOURCE_DIR}/src/ui/ui_text.cpp)
 add_custom_command(
   OUTPUT ${RESOURCE_DIR}/korvanta_resources.rc
   COMMAND ${CMAKE_COMMAND} -E make_directory ${RESOURCE_DIR}

@@ -131,7 +131,7 @@ TEST_F(WindowsProgram, MenuCommandByKeyboardWritesTheSlotFile) {
                      "id=$(window 'Korvanta Ver5.1') || stop 3\n"
                      "sleep 1; xdotool windowfocus --sync $id; xdotool key alt+f; sleep 0.5; xdotool key s\n"
                      "for i in $(seq 50); do ls demo.kr? >/dev/null 2>&1 && break; sleep 0.1; done\n"
-                     "xdotool key alt+F4\n"
+                     "xdotool key alt+f; sleep 0.3; xdotool key c\n"
                      "for i in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done\n"
                      "kill -0 $pid 2>/dev/null && stop 5; wait $pid"),
               0);
@@ -139,6 +139,38 @@ TEST_F(WindowsProgram, MenuCommandByKeyboardWritesTheSlotFile) {
     for (const auto& entry : fs::directory_iterator(folder))
         written |= entry.path().extension().string().rfind(".kr", 0) == 0 && entry.path().extension() != ".krt";
     EXPECT_TRUE(written) << "no snapshot file beside the game";
+}
+
+// Settings, Display, then x2 or x3 by keyboard: the client area (the window
+// shot) takes the size and the picture is stretched over it. Alt+Enter
+// covers the whole screen (the menu bar goes while the game runs).
+TEST_F(WindowsProgram, SizeCommandsSetTheClientArea) {
+    WriteIni("[Speed]\r\nFullSpeed=0\r\nExecSpeed=100\r\nOccupation=3\r\n");
+    struct Case {
+        const char* keys;
+        int width, height;
+    };
+    for (const Case& c : {Case{"alt+s; sleep 0.3; xdotool key d; sleep 0.3; xdotool key 2", 512, 448},
+                          Case{"alt+s; sleep 0.3; xdotool key d; sleep 0.3; xdotool key 3", 768, 672},
+                          Case{"alt+Return", 1024, 768}}) {
+        ASSERT_EQ(Script(std::string("program --quit-after-frames 240 --window-shot size.png demo.nes & pid=$!\n"
+                                     "id=$(window 'Korvanta Ver5.1') || stop 3\n"
+                                     "xdotool windowfocus --sync $id; xdotool key ") +
+                             c.keys + "\nwait $pid"),
+                  0)
+            << c.keys;
+        int width = 0, height = 0;
+        std::vector<uint32_t> pixels;
+        ASSERT_TRUE(Shot("size.png", width, height, pixels));
+        EXPECT_EQ(width, c.width) << c.keys;
+        EXPECT_EQ(height, c.height) << c.keys;
+        // At a whole multiple, every pixel of the picture covers a square.
+        int scale = c.width / 256;
+        if (scale * 224 != c.height) continue;
+        for (int y = 0; y + scale <= height; y += scale * 7)
+            for (int x = 0; x + scale <= width; x += scale * 5)
+                ASSERT_EQ(pixels[(y + scale - 1) * width + x + scale - 1], pixels[y * width + x]) << x << "," << y;
+    }
 }
 
 // A missing game shows the loader's message in the chosen language (its
@@ -155,7 +187,7 @@ TEST_F(WindowsProgram, MissingGameShowsAMessageBox) {
                          "id=$(window '" + std::string(c.caption) + "') || stop 3\n"
                          "xdotool windowfocus --sync $id; xdotool key Return\n"
                          "main=$(window 'Korvanta Ver5.1') || stop 4\n"
-                         "xdotool windowfocus --sync $main; xdotool key alt+F4\n"
+                         "xdotool windowfocus --sync $main; xdotool key alt+f; sleep 0.3; xdotool key c\n"
                          "for i in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done\n"
                          "kill -0 $pid 2>/dev/null && stop 5; wait $pid"),
                   0)

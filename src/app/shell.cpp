@@ -77,10 +77,6 @@ bool Shell::OpenGameFile(const std::string& path) {
     driver.modal = true;
     bool opened = OpenGame(console, path, MediaOptions().load);
     if (opened) {
-        // The game first in the recent files, its folder in the recent folders.
-        AddRecent(settings.recent.files, console.game.path);
-        std::string folder = std::filesystem::path(console.game.path).parent_path().string();
-        if (!folder.empty()) AddRecent(settings.recent.folders, folder);
         display.ApplyIdentityPalette();
         console.machine.RunState = 1;
         // A movie opened on the running game is no game of its own.

@@ -11,11 +11,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "disk/disk_system.h"
 #include "input/ext_devices.h"
 #include "media/png_writer.h"
-#include "media/screenshot.h"
-#include "media/snapshot.h"
 #include "platform/win32/dialogs.h"
 #include "platform/win32/language.h"
 #include "platform/win32/win32_text.h"
@@ -192,9 +189,7 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case WM_KEYDOWN: KeyDown(static_cast<int>(wParam)); return 1;
         case WM_KEYUP: shell_.KeyUp(static_cast<int>(wParam)); return 1;
-        case WM_SYSKEYDOWN:
-            if (SysKeyDown(wParam)) return 0;
-            break;
+        case WM_SYSKEYDOWN: SysKeyDown(wParam); return 1;
         case WM_COMMAND: Command(LOWORD(wParam)); return 0;
         case WM_TIMER:
             if (wParam == kWindowTimerId) Tick(0);
@@ -256,22 +251,19 @@ void MainWindow::KeyDown(int key) {
     shell_.KeyDown(key);
 }
 
-bool MainWindow::SysKeyDown(WPARAM key) {
+// Alt+Enter and Alt+digit; every other system key is consumed (Alt alone,
+// F10 and Alt+F4 do nothing), while Alt with a menu's letter still opens
+// that menu through the character it makes.
+void MainWindow::SysKeyDown(WPARAM key) {
     if (key == VK_RETURN) {
         Modal([&] {
             ToggleFullScreen();
             return 0;
         });
-        return true;
-    }
-    if (key >= '0' && key <= '9') {
+    } else if (key >= '0' && key <= '9') {
         shell_.AltDigit(static_cast<int>(key - '0'));
         UpdateMenuStates();
-        return true;
     }
-    // Alt and F10 still reach the menu through the system's own handling;
-    // Alt+F4 closes the window as everywhere else.
-    return false;
 }
 
 void MainWindow::MenuSelect(WPARAM wParam, LPARAM lParam) {
@@ -290,77 +282,35 @@ void MainWindow::MenuSelect(WPARAM wParam, LPARAM lParam) {
 void MainWindow::Command(int id) {
     // Grayed items, and commands whose dialogs do not exist, do nothing.
     if (!CommandAllowed(id, CurrentMenuState())) return;
-    Console& console = shell_.console;
-    Mapper* board = console.mapper.get();
-    Machine& machine = console.machine;
-    if (id >= kCmdRecentFile && id < kCmdRecentFile + kRecentCount) {
-        std::string path = shell_.settings.recent.files[id - kCmdRecentFile];
-        if (!path.empty()) Modal([&] { return OpenGame(path); });
-        return;
-    }
     if (id >= kCmdRecentFolder && id < kCmdRecentFolder + kRecentCount) {
-        const std::string& folder = shell_.settings.recent.folders[id - kCmdRecentFolder];
-        if (folder.empty()) return;
-        SetCurrentDirectoryW(Widen(folder).c_str());
+        SetCurrentDirectoryW(Widen(shell_.settings.recent.folders[id - kCmdRecentFolder]).c_str());
         OpenWithDialog();
         return;
     }
-    if (id >= kCmdExtDevice && id < kCmdExtDevice + kExtDeviceItemsMax) {
-        if (board) Modal([&] { return board->Message(kMessageMenuCommand, id - kCmdExtDevice); });
-        return;
-    }
-    if (id >= kCmdSlot0 && id < kCmdSlot0 + kSlotCount) {
-        console.game.snapshotSlot = id - kCmdSlot0;
-        UpdateMenuStates();
-        return;
-    }
-    if (id >= kCmdDisk1A && id <= kCmdEject) {
-        if (board && board->mapperNumber == kDiskSystemMapper) board->Message(id == kCmdEject ? kDiskEject : static_cast<uint32_t>(id - kCmdDisk1A), 0);
-        return;
-    }
     switch (id) {
-        case kCmdOpen: OpenWithDialog(); break;
-        case kCmdLoad:
-            if (board) Modal([&] { return QuickLoad(console, shell_.MediaOptions()); });
-            break;
-        case kCmdSave:
-            if (board) Modal([&] { return QuickSave(console, shell_.MediaOptions()); });
-            break;
-        case kCmdSaveAs: SaveAsWithDialog(); break;
-        case kCmdSaveBmp: SaveBmpWithDialog(); break;
-        case kCmdClose: PostMessageW(window_, WM_CLOSE, 0, 0); break;
-        case kCmdReset:
-            if (board) console.SoftReset();
-            break;
-        case kCmdHardReset:
-            if (board) console.HardReset();
-            break;
-        case kCmdAllReset:
-            if (board) console.AllReset();
-            break;
-        case kCmdRun:
-            if (board) machine.RunState = 1;
-            break;
-        case kCmdStop: machine.RunState = 0; break;
-        case kCmdMovieStop:
-            Modal([&] {
-                shell_.movie->Stop();
-                return 0;
-            });
-            UpdateMenuStates();
-            break;
+        case kCmdOpen: OpenWithDialog(); return;
+        case kCmdSaveAs: SaveAsWithDialog(); return;
+        case kCmdSaveBmp: SaveBmpWithDialog(); return;
+        case kCmdClose: PostMessageW(window_, WM_CLOSE, 0, 0); return;
         case kCmdFullScreen:
             Modal([&] {
                 ToggleFullScreen();
                 return 0;
             });
-            break;
-        case kCmdSizeX1: SetSizeMode(0, kPictureWidth, kPictureHeight); break;
-        case kCmdSizeX2: SetSizeMode(1, 512, 448); break;
-        case kCmdSizeX3: SetSizeMode(3, 768, 672); break;
-        case kCmdMaximize: SetSizeMode(2, 0, 0); break;
+            return;
+        case kCmdSizeX1: SetSizeMode(0, kPictureWidth, kPictureHeight); return;
+        case kCmdSizeX2: SetSizeMode(1, 512, 448); return;
+        case kCmdSizeX3: SetSizeMode(3, 768, 672); return;
+        case kCmdMaximize: SetSizeMode(2, 0, 0); return;
         default: break;
     }
+    bool recentFile = id >= kCmdRecentFile && id < kCmdRecentFile + kRecentCount;
+    if (!shell_.RunCommand(id)) return;
+    if (recentFile) {
+        RebuildMenus();
+        if (fullScreen_ && shell_.console.machine.RunState == 1) SetMenu(window_, nullptr);
+    }
+    UpdateMenuStates();
 }
 
 int MainWindow::AddPopupItem(uint32_t textId, std::function<void()> handler) {
@@ -396,45 +346,23 @@ void MainWindow::OpenWithDialog() {
 }
 
 void MainWindow::SaveAsWithDialog() {
-    Console& console = shell_.console;
-    if (!console.mapper) return;
+    if (!shell_.console.mapper) return;
     Modal([&] {
         std::string path = FileDialog(window_, 51, L"kor", true);
-        return !path.empty() && SaveAs(console, path, shell_.MediaOptions());
+        return !path.empty() && shell_.SaveAs(path);
     });
 }
 
 void MainWindow::SaveBmpWithDialog() {
-    Console& console = shell_.console;
-    if (!console.mapper) return;
+    if (!shell_.console.mapper) return;
     Modal([&] {
         std::string path = FileDialog(window_, 52, L"bmp", true);
-        return !path.empty() && SaveScreen(host_, console.ppu, shell_.display.masterPalette, path);
+        return !path.empty() && shell_.SaveScreen(path);
     });
 }
 
 MenuState MainWindow::CurrentMenuState() {
-    Console& console = shell_.console;
-    MenuState state;
-    state.gameLoaded = console.mapper != nullptr;
-    state.running = console.machine.RunState == 1;
-    state.movieActive = shell_.movie && (shell_.movie->Replaying() || shell_.movie->Recording());
-    state.diskSystem = state.gameLoaded && console.mapper->mapperNumber == kDiskSystemMapper;
-    state.slot = console.game.snapshotSlot;
-    state.recentFiles = shell_.settings.recent.files;
-    state.recentFolders = shell_.settings.recent.folders;
-    if (console.mapper) {
-        // The board's item texts, each ended by a zero, the list by an empty one.
-        std::array<char, 1024> items{};
-        console.mapper->Message(kMessageMenuItems, reinterpret_cast<intptr_t>(items.data()));
-        items.back() = '\0';
-        size_t at = 0;
-        for (std::string& text : state.extDevices) {
-            if (at >= items.size() || !items[at]) break;
-            text = items.data() + at;
-            at += text.size() + 1;
-        }
-    }
+    MenuState state = shell_.MenuStateNow();
     state.unavailable = kDialogCommands;
     return state;
 }

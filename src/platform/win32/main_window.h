@@ -49,7 +49,7 @@ private:
     void Command(int id);
     MenuState CurrentMenuState();
     void Tick(uint32_t timerId);
-    bool SysKeyDown(WPARAM key);
+    void SysKeyDown(WPARAM key);
     void KeyDown(int key);
     void Close();
     void Destroy();

@@ -79,6 +79,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int showCommand) {
     // The settings, the language and its strings, then the window.
     Shell shell(host, Candidates(programFolder), Narrow(programFolder.wstring()));
     shell.settings.language.language = ChooseLanguageAtStart(shell.settings.language.language, BuildLanguageList());
+    host.debugPrint = [&shell](std::string_view text) { shell.DebugConsolePrint(text); };
     MainWindow window(host, shell, args.window);
     if (!window.Create(instance, showCommand)) return 0;
     if (!shell.Start()) {
