@@ -1,7 +1,8 @@
 // Build-time generator of the Windows program's resource script, run on the
 // build machine: the string tables of every language the program carries
 // (from the same tables the Linux program reads), menu 103, and the icon and
-// cursor files the script names. Usage: make_resources OUTPUT_FOLDER
+// cursor files the script names; and the Velka1 plug-in's script, the same
+// menu and table in Traditional Chinese. Usage: make_resources OUTPUT_FOLDER
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -119,6 +120,33 @@ std::vector<uint32_t> Pointer(bool crossHair) {
     return p;
 }
 
+constexpr int32_t kEnglish = 0x409;
+constexpr int32_t kChinese = 0x404;
+
+// The menu and string table of one language under its LANGUAGE statement.
+std::string LanguageScript(int32_t language) {
+    char header[64];
+    std::snprintf(header, sizeof header, "LANGUAGE 0x%02X, 0x%02X\n", language & 0x3FF, language >> 10);
+    std::string script = header;
+    SelectLanguage(language);
+    script += MenuScript();
+    script += "STRINGTABLE\nBEGIN\n";
+    for (const StringEntry& entry : BuiltInStringTable(language))
+        script += "    " + std::to_string(entry.id) + ", " + Quote(entry.text) + "\n";
+    return script + "END\n\n";
+}
+
+// Every table must hold exactly the English ids, or a string would be
+// missing in one language (a plug-in has no fallback to the program).
+bool SameIds(int32_t language) {
+    auto english = BuiltInStringTable(kEnglish);
+    auto other = BuiltInStringTable(language);
+    bool same = english.size() == other.size();
+    for (size_t i = 0; same && i < english.size(); ++i) same = english[i].id == other[i].id;
+    if (!same) std::fprintf(stderr, "make_resources: the string table of language 0x%X differs in its ids\n", language);
+    return same;
+}
+
 bool WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -163,16 +191,16 @@ int main(int argc, char** argv) {
     script += "125 CURSOR \"cursor125.cur\"\n138 CURSOR \"cursor138.cur\"\n\n";
 
     for (int32_t language : BuiltInLanguages()) {
-        char header[64];
-        std::snprintf(header, sizeof header, "LANGUAGE 0x%02X, 0x%02X\n", language & 0x3FF, language >> 10);
-        script += header;
-        SelectLanguage(language);
-        script += MenuScript();
-        script += "STRINGTABLE\nBEGIN\n";
-        for (const StringEntry& entry : BuiltInStringTable(language))
-            script += "    " + std::to_string(entry.id) + ", " + Quote(entry.text) + "\n";
-        script += "END\n\n";
+        if (!SameIds(language)) return 1;
+        script += LanguageScript(language);
     }
+    if (!SameIds(kChinese)) return 1;
+    std::ofstream plugIn(folder / "velka1_resources.rc", std::ios::binary);
+    plugIn << "// Made by make_resources: the Velka1 plug-in's menu and string table.\n"
+              "#pragma code_page(65001)\n\n"
+           << LanguageScript(kChinese);
+    plugIn.close();
+    if (!plugIn) return 1;
     std::ofstream out(folder / "korvanta_resources.rc", std::ios::binary);
     out << script;
     return out ? 0 : 1;
