@@ -344,7 +344,7 @@ TEST(SmallDialogs, AboutScrollsAndLanguageChoosesAnEntryWithMenus) {
     entries.push_back({0, "Broken (Plug-In)", "broken.kpl", false});
     LanguageDialog dialog(entries, settings);
     EXPECT_EQ(dialog.selected, 1);
-    dialog.selected = 2;
+    dialog.selected = static_cast<int>(entries.size()) - 1;
     EXPECT_FALSE(dialog.Ok(host, settings));
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].text, "This Windows doesn't support selected language.");
