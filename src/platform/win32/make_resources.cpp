@@ -12,6 +12,7 @@
 
 #include "platform/win32/menu_script.h"
 #include "text/strings.h"
+#include "ui/dialog_texts.h"
 
 using namespace korvanta;
 namespace fs = std::filesystem;
@@ -123,13 +124,38 @@ std::vector<uint32_t> Pointer(bool crossHair) {
 constexpr int32_t kEnglish = 0x409;
 constexpr int32_t kChinese = 0x404;
 
-// The menu and string table of one language under its LANGUAGE statement.
+// The dialog templates the program has, their texts in `language`. Styles
+// are numbers: the script is compiled without the system headers.
+std::string DialogScript(int32_t language) {
+    auto text = [language](int dialog, int control) { return Quote(DialogString(dialog, control, language).c_str()); };
+    const std::string ok = text(kDlgCommon, kTextOk), cancel = text(kDlgCommon, kTextCancel);
+    // DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU
+    const std::string frame = "STYLE 0x80C80080\nFONT 9, \"MS Shell Dlg\"\n";
+    std::string script;
+    script += std::to_string(kDlgLanguage) + " DIALOGEX 0, 0, 220, 120\n" + frame + "CAPTION " +
+              text(kDlgLanguage, kTextTitle) + "\nBEGIN\n" +
+              // LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP
+              "    LISTBOX 1067, 7, 7, 206, 86, 0x00A10001\n"
+              "    DEFPUSHBUTTON " + ok + ", 1, 106, 99, 50, 14\n"
+              "    PUSHBUTTON " + cancel + ", 2, 163, 99, 50, 14\nEND\n";
+    script += std::to_string(kDlgAbout) + " DIALOGEX 0, 0, 220, 150\n" + frame + "CAPTION " +
+              text(kDlgAbout, kTextTitle) + "\nBEGIN\n"
+              "    LTEXT \"\", 1068, 7, 7, 206, 10\n"
+              // the credits, drawn by the dialog (SS_OWNERDRAW)
+              "    CONTROL \"\", 1306, \"Static\", 0x0000000D, 7, 21, 206, 102\n"
+              "    DEFPUSHBUTTON " + ok + ", 1, 163, 129, 50, 14\nEND\n";
+    return script;
+}
+
+// The menu, dialogs and string table of one language under its LANGUAGE
+// statement.
 std::string LanguageScript(int32_t language) {
     char header[64];
     std::snprintf(header, sizeof header, "LANGUAGE 0x%02X, 0x%02X\n", language & 0x3FF, language >> 10);
     std::string script = header;
     SelectLanguage(language);
     script += MenuScript();
+    script += DialogScript(language);
     script += "STRINGTABLE\nBEGIN\n";
     for (const StringEntry& entry : BuiltInStringTable(language))
         script += "    " + std::to_string(entry.id) + ", " + Quote(entry.text) + "\n";
@@ -196,7 +222,7 @@ int main(int argc, char** argv) {
     }
     if (!SameIds(kChinese)) return 1;
     std::ofstream plugIn(folder / "velka1_resources.rc", std::ios::binary);
-    plugIn << "// Made by make_resources: the Velka1 plug-in's menu and string table.\n"
+    plugIn << "// Made by make_resources: the Velka1 plug-in's menu, dialogs and string table.\n"
               "#pragma code_page(65001)\n\n"
            << LanguageScript(kChinese);
     plugIn.close();

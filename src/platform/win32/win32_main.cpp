@@ -106,6 +106,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int showCommand) {
     ChooseLanguageAtStart(shell.settings.language, languages);
     host.debugPrint = [&shell](std::string_view text) { shell.DebugConsolePrint(text); };
     MainWindow window(host, shell, args.window);
+    window.SetLanguageSources(languages, plugins.AuthorLines());
     if (!window.Create(instance, showCommand)) return 0;
     plugins.NotifyWindowCreated(window.Handle());
     if (!args.uiList.empty()) WriteUiList(args.uiList, languages, window.Handle(), plugins);
