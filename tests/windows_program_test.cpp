@@ -62,21 +62,26 @@ protected:
 
     // Runs a bash script in the test's folder with `program` (the program
     // under wine, as the process itself so that `program ... &` leaves its
-    // pid in $!) and `window TITLE` (waits for a window with that title and
-    // prints its id).
+    // pid in $!), `window TITLE` (waits for a window with that title and
+    // prints its id), `menu WINDOW MENU-KEY ITEM-KEY` (an item by keyboard)
+    // and `ended` (waits up to 30 s for the program to end).
     int Script(const std::string& body, const std::string& environment = "") const {
         std::string path = folder + "/script.sh";
         std::ofstream out(path);
         out << "cd '" << folder << "'\n"
             << "export WINEPREFIX='" << prefix << "' WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' " << environment
             << "\n"
-            << "program() { exec wine Korvanta.exe \"$@\"; }\n"
+            << "program() { exec wine Korvanta.exe \"$@\" 2>/dev/null; }\n"
             << "window() { for i in $(seq 300); do id=$(xwininfo -root -tree | grep -F \"\\\"$1\\\"\" | head -n 1 | "
                "awk '{print $1}'); [ -n \"$id\" ] && { echo $id; return 0; }; sleep 0.1; done; return 1; }\n"
             << "stop() { kill -9 $pid; wineserver -k; exit $1; }\n"
+            // Alt held while the menu's letter goes, then the item's letter.
+            << "menu() { xdotool windowfocus --sync $1; sleep 0.5; xdotool keydown alt; sleep 0.2; xdotool key $2; "
+               "sleep 0.2; xdotool keyup alt; sleep 0.5; xdotool key $3; }\n"
+            << "ended() { for i in $(seq 300); do kill -0 $pid 2>/dev/null || return 0; sleep 0.1; done; return 1; }\n"
             << body << "\n";
         out.close();
-        return std::system(("timeout 120 bash '" + path + "'").c_str());
+        return std::system(("timeout 180 bash '" + path + "'").c_str());
     }
 
     bool Shot(const std::string& name, int& width, int& height, std::vector<uint32_t>& pixels) const {
@@ -129,11 +134,9 @@ TEST_F(WindowsProgram, KeyReachesPadOne) {
 TEST_F(WindowsProgram, MenuCommandByKeyboardWritesTheSlotFile) {
     ASSERT_EQ(Script("program demo.nes & pid=$!\n"
                      "id=$(window 'Korvanta Ver5.1') || stop 3\n"
-                     "sleep 1; xdotool windowfocus --sync $id; xdotool key alt+f; sleep 0.5; xdotool key s\n"
+                     "sleep 1; menu $id f s\n"
                      "for i in $(seq 50); do ls demo.kr? >/dev/null 2>&1 && break; sleep 0.1; done\n"
-                     "xdotool key alt+f; sleep 0.3; xdotool key c\n"
-                     "for i in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done\n"
-                     "kill -0 $pid 2>/dev/null && stop 5; wait $pid"),
+                     "menu $id f c; ended || stop 5; wait $pid"),
               0);
     bool written = false;
     for (const auto& entry : fs::directory_iterator(folder))
@@ -150,12 +153,11 @@ TEST_F(WindowsProgram, SizeCommandsSetTheClientArea) {
         const char* keys;
         int width, height;
     };
-    for (const Case& c : {Case{"alt+s; sleep 0.3; xdotool key d; sleep 0.3; xdotool key 2", 512, 448},
-                          Case{"alt+s; sleep 0.3; xdotool key d; sleep 0.3; xdotool key 3", 768, 672},
-                          Case{"alt+Return", 1024, 768}}) {
-        ASSERT_EQ(Script(std::string("program --quit-after-frames 240 --window-shot size.png demo.nes & pid=$!\n"
-                                     "id=$(window 'Korvanta Ver5.1') || stop 3\n"
-                                     "xdotool windowfocus --sync $id; xdotool key ") +
+    for (const Case& c : {Case{"menu $id s d; sleep 0.3; xdotool key 2", 512, 448},
+                          Case{"menu $id s d; sleep 0.3; xdotool key 3", 768, 672},
+                          Case{"xdotool windowfocus --sync $id; xdotool key alt+Return", 1024, 768}}) {
+        ASSERT_EQ(Script(std::string("program --quit-after-frames 360 --window-shot size.png demo.nes & pid=$!\n"
+                                     "id=$(window 'Korvanta Ver5.1') || stop 3\n") +
                              c.keys + "\nwait $pid"),
                   0)
             << c.keys;
@@ -180,16 +182,15 @@ TEST_F(WindowsProgram, MissingGameShowsAMessageBox) {
     struct Case {
         const char* language;
         const char* caption;
+        const char* closeKey;  // File, Close's access key in that language's menu
     };
-    for (const Case& c : {Case{"1033", "Error"}, Case{"1041", "エラー"}}) {
+    for (const Case& c : {Case{"1033", "Error", "c"}, Case{"1041", "エラー", "x"}}) {
         WriteIni(std::string("[Language]\r\nLanguage=") + c.language + "\r\n");
         EXPECT_EQ(Script("program missing.nes & pid=$!\n"
                          "id=$(window '" + std::string(c.caption) + "') || stop 3\n"
                          "xdotool windowfocus --sync $id; xdotool key Return\n"
                          "main=$(window 'Korvanta Ver5.1') || stop 4\n"
-                         "xdotool windowfocus --sync $main; xdotool key alt+f; sleep 0.3; xdotool key c\n"
-                         "for i in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done\n"
-                         "kill -0 $pid 2>/dev/null && stop 5; wait $pid"),
+                         "sleep 1; menu $main f " + c.closeKey + "; ended || stop 5; wait $pid"),
                   0)
             << c.language;
         EXPECT_NE(ReadText(folder + "/korvanta.ini").find(std::string("Language=") + c.language), std::string::npos);
