@@ -12,9 +12,10 @@ set(GENERATOR_SOURCES
   ${CMAKE_SOURCE_DIR}/src/platform/win32/menu_script.cpp
   ${CMAKE_SOURCE_DIR}/src/text/strings.cpp
   ${CMAKE_SOURCE_DIR}/src/ui/menu.cpp
+  ${CMAKE_SOURCE_DIR}/src/ui/dialog_texts.cpp
   ${CMAKE_SOURCE_DIR}/src/ui/ui_text.cpp)
 add_custom_command(
-  OUTPUT ${RESOURCE_DIR}/korvanta_resources.rc
+  OUTPUT ${RESOURCE_DIR}/korvanta_resources.rc ${RESOURCE_DIR}/velka1_resources.rc
   COMMAND ${CMAKE_COMMAND} -E make_directory ${RESOURCE_DIR}
   COMMAND ${HOST_CXX} -std=c++20 -O1 -I${CMAKE_SOURCE_DIR}/src ${GENERATOR_SOURCES} -o ${RESOURCE_DIR}/make_resources
   COMMAND ${RESOURCE_DIR}/make_resources ${RESOURCE_DIR}
@@ -28,3 +29,9 @@ target_include_directories(Korvanta PRIVATE ${RESOURCE_DIR})
 target_compile_definitions(Korvanta PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
 target_link_libraries(Korvanta PRIVATE korvanta_core gdi32 user32 winmm comdlg32 shell32)
 target_link_options(Korvanta PRIVATE -static -static-libgcc -static-libstdc++ -municode -s)
+
+# Velka1.kpl: the Traditional-Chinese language plug-in, a library whose one
+# export keeps its undecorated name in the i686 build too.
+add_library(Velka1 SHARED ${CMAKE_SOURCE_DIR}/plugins/velka1/velka1.cpp ${RESOURCE_DIR}/velka1_resources.rc)
+set_target_properties(Velka1 PROPERTIES PREFIX "" SUFFIX ".kpl" OUTPUT_NAME Velka1)
+target_link_options(Velka1 PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--kill-at -s)

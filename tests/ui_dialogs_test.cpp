@@ -6,6 +6,7 @@
 #include "save_fixture.h"
 #include "input/ext_devices.h"
 #include "input/vs_settings.h"
+#include "text/strings.h"
 #include "ui/about_dialog.h"
 #include "ui/create_nes_dialog.h"
 #include "ui/file_filter.h"
@@ -344,10 +345,17 @@ TEST(SmallDialogs, AboutScrollsAndLanguageChoosesAnEntryWithMenus) {
     entries.push_back({0, "Broken (Plug-In)", "broken.kpl", false});
     LanguageDialog dialog(entries, settings);
     EXPECT_EQ(dialog.selected, 1);
-    dialog.selected = 2;
+    dialog.selected = static_cast<int>(entries.size()) - 1;
     EXPECT_FALSE(dialog.Ok(host, settings));
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].text, "This Windows doesn't support selected language.");
+    // Traditional Chinese is the program's own here, messages included.
+    dialog.selected = 2;
+    EXPECT_TRUE(dialog.Ok(host, settings));
+    EXPECT_EQ(settings.language, kLanguageChinese);
+    ASSERT_TRUE(SelectLanguage(settings.language));
+    EXPECT_STREQ(GetString(kStrErrorCaption), "錯誤");
+    SelectLanguage(kLanguageEnglish);
     dialog.selected = 0;
     EXPECT_TRUE(dialog.Ok(host, settings));
     EXPECT_EQ(settings.language, kLanguageEnglish);

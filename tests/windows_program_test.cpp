@@ -253,5 +253,59 @@ TEST_F(WindowsProgram, WaveOutputPlaysIntoAFile) {
     EXPECT_GT(changes, sound.size() / 100) << "the file holds silence";
 }
 
+// Velka1.kpl beside the program: offered as "%s (Plug-In)" and its author
+// listed as a developing module's. Chosen in the language dialog it gives
+// the menu in Traditional Chinese at once; the choice is kept in
+// "PlugInFile", and the next start takes the menu and the message boxes
+// from the plug-in, nothing from the program's own resources.
+TEST_F(WindowsProgram, Velka1PlugInGivesTraditionalChinese) {
+    const std::string plugIn = fs::path(kProgram).parent_path().string() + "/Velka1.kpl";
+    if (!fs::exists(plugIn)) GTEST_SKIP() << "no Velka1.kpl (scripts/build-windows.sh makes it)";
+    fs::copy_file(plugIn, folder + "/Velka1.kpl");
+
+    ASSERT_EQ(Script("program --quit-after-frames 30 --ui-list ui.txt demo.nes"), 0);
+    std::string ui = ReadText(folder + "/ui.txt");
+    EXPECT_NE(ui.find("language: Chinese(Big5) Support (Plug-In)\n"), std::string::npos) << ui;
+    EXPECT_NE(ui.find("menu: &File\n"), std::string::npos) << ui;
+    EXPECT_NE(ui.find("author: KPL Authors(Developing module):\nauthor: Korvanta translation team Chinese(Big5) "
+                      "Support\n"),
+              std::string::npos)
+        << ui;
+    EXPECT_EQ(ui.find("author: Official"), std::string::npos) << ui;
+
+    // Settings, Language: the plug-in is the last entry. The program then
+    // ends through the File menu as the plug-in spells it (Exit is X there).
+    ASSERT_EQ(Script("program demo.nes & pid=$!\n"
+                     "main=$(window 'Korvanta Ver5.1') || stop 3\n"
+                     "sleep 1; xdotool windowfocus --sync $main; xdotool key alt+s; sleep 0.3; xdotool key l\n"
+                     "id=$(window 'Language') || stop 4\n"
+                     "xdotool windowfocus --sync $id; xdotool key End; sleep 0.2; xdotool key Return\n"
+                     "sleep 1; xdotool windowfocus --sync $main; xdotool key alt+f; sleep 0.3; xdotool key x\n"
+                     "for i in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done\n"
+                     "kill -0 $pid 2>/dev/null && stop 5; wait $pid"),
+              0);
+    EXPECT_NE(ReadText(folder + "/korvanta.ini").find("PlugInFile=Velka1.kpl"), std::string::npos);
+
+    // The next start: the missing game's box is captioned with the
+    // plug-in's string 99, and the menu is the plug-in's.
+    ASSERT_EQ(Script("program --ui-list ui.txt missing.nes & pid=$!\n"
+                     "id=$(window '錯誤') || stop 3\n"
+                     "xdotool windowfocus --sync $id; xdotool key Return\n"
+                     "main=$(window 'Korvanta Ver5.1') || stop 4\n"
+                     "xdotool windowfocus --sync $main; xdotool key alt+f; sleep 0.3; xdotool key x\n"
+                     "for i in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done\n"
+                     "kill -0 $pid 2>/dev/null && stop 5; wait $pid"),
+              0);
+    ui = ReadText(folder + "/ui.txt");
+    EXPECT_NE(ui.find("menu: 檔案(&F)\n"), std::string::npos) << ui;
+    EXPECT_EQ(ui.find("menu: &File\n"), std::string::npos) << ui;
+
+    // Once the plug-in has gone, the setting is cleared and English taken.
+    fs::remove(folder + "/Velka1.kpl");
+    ASSERT_EQ(Script("program --quit-after-frames 30 --ui-list ui.txt demo.nes"), 0);
+    EXPECT_NE(ReadText(folder + "/ui.txt").find("menu: &File\n"), std::string::npos);
+    EXPECT_EQ(ReadText(folder + "/korvanta.ini").find("PlugInFile=Velka1.kpl"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace korvanta

@@ -10,6 +10,7 @@ namespace {
 
 constexpr int32_t kEnglishId = 0x409;
 constexpr int32_t kJapaneseId = 0x411;
+constexpr int32_t kChineseId = 0x404;
 
 // Ascending by id, as the resource scripts list them.
 constexpr StringEntry kEnglish[] = {
@@ -29,6 +30,14 @@ constexpr int32_t kLanguages[] = {kEnglishId, kJapaneseId};
 constexpr std::span<const StringEntry> kJapanese;
 constexpr int32_t kLanguages[] = {kEnglishId};
 #endif
+
+// Traditional Chinese: the Velka1 plug-in's table on Windows, a language
+// of its own in the Linux program.
+constexpr StringEntry kChinese[] = {
+#define STRING(id, text) {id, text},
+#include "text/strings_zh_tw.def"
+#undef STRING
+};
 
 std::span<const StringEntry> current = kEnglish;
 int32_t currentLanguage = kEnglishId;
@@ -54,6 +63,7 @@ std::span<const int32_t> BuiltInLanguages() { return kLanguages; }
 std::span<const StringEntry> BuiltInStringTable(int32_t language) {
     if (language == kEnglishId) return kEnglish;
     if (language == kJapaneseId) return kJapanese;
+    if (language == kChineseId) return kChinese;
     return {};
 }
 

@@ -56,7 +56,9 @@ struct StringEntry {
 // The languages whose tables the program carries, by Windows language id
 // (0x409 English, then 0x411 Japanese).
 std::span<const int32_t> BuiltInLanguages();
-// A carried table in ascending id order; empty for another language.
+// A carried table in ascending id order (also 0x404, Traditional Chinese,
+// which the Windows program takes from its language plug-in rather than
+// its own resources); empty for another language.
 std::span<const StringEntry> BuiltInStringTable(int32_t language);
 
 // Chooses the table GetString reads: a carried language (false, and

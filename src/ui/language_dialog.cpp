@@ -18,7 +18,9 @@ LanguageDialog::LanguageDialog(std::vector<LanguageEntry> list, const LanguageSe
 }
 
 std::vector<LanguageEntry> LanguageDialog::ProgramLanguages() {
-    return {{kLanguageEnglish, "English   [English]", "", true}, {kLanguageJapanese, "日本語   [Japanese]", "", true}};
+    return {{kLanguageEnglish, "English   [English]", "", true},
+            {kLanguageJapanese, "日本語   [Japanese]", "", true},
+            {kLanguageChinese, "中文(繁體)   [Chinese (Traditional)]", "", true}};
 }
 
 bool LanguageDialog::Ok(Host& host, LanguageSettings& settings) const {

@@ -25,7 +25,8 @@ class LanguageDialog {
 public:
     LanguageDialog(std::vector<LanguageEntry> entries, const LanguageSettings& current);
 
-    // The program's own languages (English and Japanese).
+    // The program's own languages: English, Japanese and Traditional
+    // Chinese (which the Windows program takes from its plug-in instead).
     static std::vector<LanguageEntry> ProgramLanguages();
 
     // True when the dialog closes: the chosen entry becomes the setting.

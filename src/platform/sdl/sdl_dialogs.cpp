@@ -487,7 +487,9 @@ void LanguagePanel(SdlUi& ui, Shell& shell) {
     });
     // Whatever the answer, the menu and the title follow the setting.
     int language = shell.settings.language.language;
-    ui.SetLanguage(language == kLanguageJapanese ? kLanguageJapanese : kLanguageEnglish);
+    if (!SelectLanguage(language)) language = kLanguageEnglish;
+    SelectLanguage(language);
+    ui.SetLanguage(language);
     shell.host.SetWindowTitle(AboutDialog::Name());
 }
 

@@ -74,6 +74,7 @@ bool SdlUi::Init() {
     ready_ = true;
     int32_t stored = shell_.settings.language.language;
     language_ = stored == kLanguageJapanese || stored == kLanguageChinese ? stored : kLanguageEnglish;
+    SelectLanguage(language_);  // the messages follow the menus
     LoadFonts();
     // Between NewFrame and Render there is no finished overlay to draw.
     host_.drawOverlay = [] {

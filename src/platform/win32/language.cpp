@@ -2,6 +2,7 @@
 
 #include <deque>
 
+#include "platform/win32/win32_plugins.h"
 #include "platform/win32/win32_text.h"
 #include "text/strings.h"
 
@@ -18,8 +19,12 @@ struct LoadedTable {
 };
 LoadedTable loaded;
 WORD chosenLanguage = kEnglishUs;
+HMODULE chosenPlugIn = nullptr;
 
-HRSRC FindIn(LPCWSTR type, int id, WORD language) {
+// A resource of a plug-in by type and id whatever its language, or of the
+// program in `language`.
+HRSRC Find(HMODULE plugIn, LPCWSTR type, int id, WORD language) {
+    if (plugIn) return FindResourceW(plugIn, MAKEINTRESOURCEW(id), type);
     return FindResourceExW(GetModuleHandleW(nullptr), type, MAKEINTRESOURCEW(id), language);
 }
 
@@ -34,9 +39,17 @@ std::string LanguageName(WORD language, LCTYPE type) {
     return Narrow(name);
 }
 
+const LanguageEntry* FindEntry(const LanguageSettings& settings, const std::vector<LanguageEntry>& list) {
+    for (const LanguageEntry& entry : list)
+        if (settings.plugInFile.empty() ? !entry.plugIn && entry.languageId == settings.language
+                                        : entry.plugIn && entry.plugInFile == settings.plugInFile)
+            return &entry;
+    return nullptr;
+}
+
 }  // namespace
 
-std::vector<LanguageEntry> BuildLanguageList() {
+std::vector<LanguageEntry> BuildLanguageList(const PluginTable& plugins) {
     std::vector<WORD> languages;
     EnumResourceLanguagesW(GetModuleHandleW(nullptr), RT_MENU, MAKEINTRESOURCEW(kMainMenuId), NoteLanguage,
                            reinterpret_cast<LONG_PTR>(&languages));
@@ -48,31 +61,48 @@ std::vector<LanguageEntry> BuildLanguageList() {
                             LanguageName(language, LOCALE_SENGLANGUAGE) + "]";
         list.push_back(entry);
     }
+    for (const PluginRecord& record : plugins.Records()) {
+        if (!(record.kindFlags & kPluginIsLanguage)) continue;
+        LanguageEntry entry;
+        entry.plugIn = true;
+        entry.displayName = record.description + " (Plug-In)";
+        entry.plugInFile = record.fileName;
+        entry.module = ModuleHandle(*record.module);
+        list.push_back(entry);
+    }
     return list;
 }
 
-int32_t ChooseLanguageAtStart(int32_t stored, const std::vector<LanguageEntry>& list) {
-    int32_t language = stored ? stored : static_cast<int32_t>(GetSystemDefaultLCID() & 0xFFFF);
-    if (!FindIn(RT_MENU, kMainMenuId, static_cast<WORD>(language))) language = kEnglishUs;
-    const LanguageEntry* chosen = list.empty() ? nullptr : &list.front();
-    for (const LanguageEntry& entry : list)
-        if (!entry.plugIn && entry.languageId == language) {
-            chosen = &entry;
-            break;
-        }
-    WORD id = chosen ? chosen->languageId : kEnglishUs;
-    if (!LoadStringTable(id)) SelectLanguage(0x409);
-    return id;
+void ChooseLanguageAtStart(LanguageSettings& settings, const std::vector<LanguageEntry>& list) {
+    if (settings.language == 0) settings.language = static_cast<int32_t>(GetSystemDefaultLCID() & 0xFFFF);
+    if (!Find(nullptr, RT_MENU, kMainMenuId, static_cast<WORD>(settings.language))) settings.language = kEnglishUs;
+    const LanguageEntry* chosen = FindEntry(settings, list);
+    if (!chosen && !settings.plugInFile.empty()) {
+        settings.plugInFile.clear();
+        settings.language = kEnglishUs;
+        chosen = FindEntry(settings, list);
+    }
+    if (!chosen && !list.empty()) chosen = &list.front();
+    if (chosen) {
+        settings.language = chosen->languageId;
+        settings.plugInFile = chosen->plugInFile;
+    }
+    if (!chosen || !LoadStringTable(chosen->languageId, chosen->module)) SelectLanguage(kEnglishUs);
 }
 
-bool LoadStringTable(int32_t language) {
+bool HasMainMenu(const LanguageEntry& entry) {
+    return Find(entry.module, RT_MENU, kMainMenuId, entry.languageId) != nullptr;
+}
+
+bool LoadStringTable(int32_t language, HMODULE plugIn) {
+    HMODULE source = plugIn ? plugIn : GetModuleHandleW(nullptr);
     LoadedTable table;
     WORD id = static_cast<WORD>(language);
     for (int block = 1; block <= 4096; ++block) {
-        HRSRC found = FindIn(RT_STRING, block, id);
+        HRSRC found = Find(plugIn, RT_STRING, block, id);
         if (!found) continue;
-        auto* data = static_cast<const WCHAR*>(LockResource(LoadResource(GetModuleHandleW(nullptr), found)));
-        const WCHAR* end = data + SizeofResource(GetModuleHandleW(nullptr), found) / sizeof(WCHAR);
+        auto* data = static_cast<const WCHAR*>(LockResource(LoadResource(source, found)));
+        const WCHAR* end = data + SizeofResource(source, found) / sizeof(WCHAR);
         for (int j = 0; j < 16 && data < end; ++j) {
             WORD length = *data++;
             if (length > end - data) break;
@@ -86,14 +116,15 @@ bool LoadStringTable(int32_t language) {
     if (table.entries.empty()) return false;
     loaded = std::move(table);
     chosenLanguage = id;
+    chosenPlugIn = plugIn;
     SelectStringTable(loaded.entries, language);
     return true;
 }
 
 const void* LoadUiResource(LPCWSTR type, int id) {
-    HRSRC found = FindIn(type, id, chosenLanguage);
+    HRSRC found = Find(chosenPlugIn, type, id, chosenLanguage);
     if (!found) return nullptr;
-    return LockResource(LoadResource(GetModuleHandleW(nullptr), found));
+    return LockResource(LoadResource(chosenPlugIn ? chosenPlugIn : GetModuleHandleW(nullptr), found));
 }
 
 HMENU LoadMainMenu() {

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "app/plugin_table.h"
+#include "settings/settings.h"
+
 namespace korvanta {
 
 struct LanguageEntry {
@@ -19,19 +22,27 @@ struct LanguageEntry {
     HMODULE module = nullptr;
 };
 
-// One entry per language with menu 103 in the program's resources.
-std::vector<LanguageEntry> BuildLanguageList();
+// One entry per language with menu 103 in the program's resources, then
+// one "%s (Plug-In)" per language plug-in of the table.
+std::vector<LanguageEntry> BuildLanguageList(const PluginTable& plugins);
 
-// The stored "Language" (0: the system default), turned into the entry to
-// use; the chosen language becomes current and its string table is loaded.
-// Returns the language id in use.
-int32_t ChooseLanguageAtStart(int32_t stored, const std::vector<LanguageEntry>& list);
+// The stored "Language" (0: the system default) and "PlugInFile" turned into
+// the entry to use: a plug-in file no longer present is cleared and English
+// taken. The entry becomes current, its string table is loaded, and the
+// settings are left naming it.
+void ChooseLanguageAtStart(LanguageSettings& settings, const std::vector<LanguageEntry>& list);
 
-// Reads every string block of the program's resources in `language` into the
-// table GetString reads; false when the language has none.
-bool LoadStringTable(int32_t language);
+// Whether the entry's source (the plug-in, or the program in its language)
+// carries menu 103.
+bool HasMainMenu(const LanguageEntry& entry);
 
-// A resource of the chosen language (menu 4, dialog 5), or null.
+// Reads every string block into the table GetString reads: from the plug-in
+// module when there is one (and nothing from the program), else from the
+// program's resources in `language`; false when there is none.
+bool LoadStringTable(int32_t language, HMODULE plugIn);
+
+// A resource of the chosen source (menu 4, dialog 5), or null: a chosen
+// plug-in's of any language, never the program's.
 const void* LoadUiResource(LPCWSTR type, int id);
 // Menu 103 of the chosen language.
 HMENU LoadMainMenu();

@@ -17,6 +17,7 @@
 #include "platform/win32/language.h"
 #include "platform/win32/win32_text.h"
 #include "text/strings.h"
+#include "platform/win32/system_dialogs.h"
 #include "ui/menu.h"
 
 namespace korvanta {
@@ -28,7 +29,7 @@ constexpr wchar_t kClassName[] = L"korvanta";
 
 // Commands whose dialogs the program does not have yet: always grayed.
 constexpr int kDialogCommands[] = {kCmdDebug,     kCmdVideoOptions, kCmdSound,     kCmdSpeed,
-                                   kCmdLanguage,  kCmdAbout,        kCmdKeys,      kCmdProperty,
+                                   kCmdKeys,      kCmdProperty,
                                    kCmdMoviePlay, kCmdMovieRecord,  kCmdCreateNes, kCmdSaveSettings};
 
 // Menu positions: the File menu with the recent folders' submenu and the
@@ -292,6 +293,16 @@ void MainWindow::Command(int id) {
         case kCmdSaveAs: SaveAsWithDialog(); return;
         case kCmdSaveBmp: SaveBmpWithDialog(); return;
         case kCmdClose: PostMessageW(window_, WM_CLOSE, 0, 0); return;
+        case kCmdLanguage:
+            Modal([&] { return ShowLanguageDialog(window_, languages_, shell_.settings.language); });
+            ReloadLanguage();
+            return;
+        case kCmdAbout:
+            Modal([&] {
+                ShowAboutDialog(window_, pluginAuthorLines_);
+                return 0;
+            });
+            return;
         case kCmdFullScreen:
             Modal([&] {
                 ToggleFullScreen();
@@ -392,6 +403,23 @@ void MainWindow::RebuildMenus() {
             AppendEntries(devices, ExpandList(MenuList::ExtDevices, state, language));
         }
     DrawMenuBar(window_);
+}
+
+void MainWindow::SetLanguageSources(std::vector<LanguageEntry> languages, std::vector<std::string> pluginAuthorLines) {
+    languages_ = std::move(languages);
+    pluginAuthorLines_ = std::move(pluginAuthorLines);
+}
+
+// Menu 103 and the title again, from the language now chosen.
+void MainWindow::ReloadLanguage() {
+    HMENU old = menu_;
+    menu_ = LoadMainMenu();
+    if (GetMenu(window_) == old) SetMenu(window_, menu_);
+    if (old) DestroyMenu(old);
+    RebuildMenus();
+    UpdateMenuStates();
+    const char* title = GetString(kStrWindowTitle);
+    SetWindowTextW(window_, Widen(title ? title : "").c_str());
 }
 
 void MainWindow::SetSizeMode(int mode, int width, int height) {

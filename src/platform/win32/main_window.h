@@ -6,9 +6,11 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "app/shell.h"
 #include "input/device_window.h"
+#include "platform/win32/language.h"
 #include "platform/win32/win32_host.h"
 #include "ui/menu.h"
 #include "ui/popup_menu.h"
@@ -36,6 +38,8 @@ public:
     void UpdateMenuStates();
     // Leaves full screen (before a message box is shown).
     void LeaveFullScreen();
+    // What the language and About dialogs list.
+    void SetLanguageSources(std::vector<LanguageEntry> languages, std::vector<std::string> pluginAuthorLines);
 
     // The devices' popup items and tape file dialogs.
     int AddPopupItem(uint32_t textId, std::function<void()> handler) override;
@@ -58,6 +62,7 @@ private:
     void SaveAsWithDialog();
     void SaveBmpWithDialog();
     void SetSizeMode(int mode, int width, int height);
+    void ReloadLanguage();
     void ToggleFullScreen();
     void ToggleMenuBar();
     void WriteWindowShot();
@@ -83,6 +88,8 @@ private:
     bool fullScreen_ = false;
     WINDOWPLACEMENT windowedPlacement_{};
     bool inTick_ = false;
+    std::vector<LanguageEntry> languages_;
+    std::vector<std::string> pluginAuthorLines_;
 };
 
 }  // namespace korvanta

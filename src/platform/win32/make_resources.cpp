@@ -1,7 +1,8 @@
 // Build-time generator of the Windows program's resource script, run on the
 // build machine: the string tables of every language the program carries
 // (from the same tables the Linux program reads), menu 103, and the icon and
-// cursor files the script names. Usage: make_resources OUTPUT_FOLDER
+// cursor files the script names; and the Velka1 plug-in's script, the same
+// menu and table in Traditional Chinese. Usage: make_resources OUTPUT_FOLDER
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +12,7 @@
 
 #include "platform/win32/menu_script.h"
 #include "text/strings.h"
+#include "ui/dialog_texts.h"
 
 using namespace korvanta;
 namespace fs = std::filesystem;
@@ -119,6 +121,58 @@ std::vector<uint32_t> Pointer(bool crossHair) {
     return p;
 }
 
+constexpr int32_t kEnglish = 0x409;
+constexpr int32_t kChinese = 0x404;
+
+// The dialog templates the program has, their texts in `language`. Styles
+// are numbers: the script is compiled without the system headers.
+std::string DialogScript(int32_t language) {
+    auto text = [language](int dialog, int control) { return Quote(DialogString(dialog, control, language).c_str()); };
+    const std::string ok = text(kDlgCommon, kTextOk), cancel = text(kDlgCommon, kTextCancel);
+    // DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU
+    const std::string frame = "STYLE 0x80C80080\nFONT 9, \"MS Shell Dlg\"\n";
+    std::string script;
+    script += std::to_string(kDlgLanguage) + " DIALOGEX 0, 0, 220, 120\n" + frame + "CAPTION " +
+              text(kDlgLanguage, kTextTitle) + "\nBEGIN\n" +
+              // LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP
+              "    LISTBOX 1067, 7, 7, 206, 86, 0x00A10001\n"
+              "    DEFPUSHBUTTON " + ok + ", 1, 106, 99, 50, 14\n"
+              "    PUSHBUTTON " + cancel + ", 2, 163, 99, 50, 14\nEND\n";
+    script += std::to_string(kDlgAbout) + " DIALOGEX 0, 0, 220, 150\n" + frame + "CAPTION " +
+              text(kDlgAbout, kTextTitle) + "\nBEGIN\n"
+              "    LTEXT \"\", 1068, 7, 7, 206, 10\n"
+              // the credits, drawn by the dialog (SS_OWNERDRAW)
+              "    CONTROL \"\", 1306, \"Static\", 0x0000000D, 7, 21, 206, 102\n"
+              "    DEFPUSHBUTTON " + ok + ", 1, 163, 129, 50, 14\nEND\n";
+    return script;
+}
+
+// The menu, dialogs and string table of one language under its LANGUAGE
+// statement.
+std::string LanguageScript(int32_t language) {
+    char header[64];
+    std::snprintf(header, sizeof header, "LANGUAGE 0x%02X, 0x%02X\n", language & 0x3FF, language >> 10);
+    std::string script = header;
+    SelectLanguage(language);
+    script += MenuScript();
+    script += DialogScript(language);
+    script += "STRINGTABLE\nBEGIN\n";
+    for (const StringEntry& entry : BuiltInStringTable(language))
+        script += "    " + std::to_string(entry.id) + ", " + Quote(entry.text) + "\n";
+    return script + "END\n\n";
+}
+
+// Every table must hold exactly the English ids, or a string would be
+// missing in one language (a plug-in has no fallback to the program).
+bool SameIds(int32_t language) {
+    auto english = BuiltInStringTable(kEnglish);
+    auto other = BuiltInStringTable(language);
+    bool same = english.size() == other.size();
+    for (size_t i = 0; same && i < english.size(); ++i) same = english[i].id == other[i].id;
+    if (!same) std::fprintf(stderr, "make_resources: the string table of language 0x%X differs in its ids\n", language);
+    return same;
+}
+
 bool WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -163,16 +217,16 @@ int main(int argc, char** argv) {
     script += "125 CURSOR \"cursor125.cur\"\n138 CURSOR \"cursor138.cur\"\n\n";
 
     for (int32_t language : BuiltInLanguages()) {
-        char header[64];
-        std::snprintf(header, sizeof header, "LANGUAGE 0x%02X, 0x%02X\n", language & 0x3FF, language >> 10);
-        script += header;
-        SelectLanguage(language);
-        script += MenuScript();
-        script += "STRINGTABLE\nBEGIN\n";
-        for (const StringEntry& entry : BuiltInStringTable(language))
-            script += "    " + std::to_string(entry.id) + ", " + Quote(entry.text) + "\n";
-        script += "END\n\n";
+        if (!SameIds(language)) return 1;
+        script += LanguageScript(language);
     }
+    if (!SameIds(kChinese)) return 1;
+    std::ofstream plugIn(folder / "velka1_resources.rc", std::ios::binary);
+    plugIn << "// Made by make_resources: the Velka1 plug-in's menu, dialogs and string table.\n"
+              "#pragma code_page(65001)\n\n"
+           << LanguageScript(kChinese);
+    plugIn.close();
+    if (!plugIn) return 1;
     std::ofstream out(folder / "korvanta_resources.rc", std::ios::binary);
     out << script;
     return out ? 0 : 1;

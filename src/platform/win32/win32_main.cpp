@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/win32/language.h"
 #include "platform/win32/main_window.h"
 #include "platform/win32/win32_host.h"
+#include "platform/win32/win32_plugins.h"
 #include "platform/win32/win32_text.h"
 
 using namespace korvanta;
@@ -22,6 +24,7 @@ namespace {
 struct Arguments {
     std::string game;
     MainWindowOptions window;
+    std::string uiList;  // for tests: the languages, menu titles and plug-in authors
 };
 
 // The first plain argument is the game; two options serve the tests.
@@ -35,6 +38,8 @@ Arguments ParseArguments() {
             args.window.quitAfterFrames = std::wcstol(argv[++i], nullptr, 10);
         } else if (arg == L"--window-shot" && i + 1 < count) {
             args.window.windowShot = Narrow(argv[++i]);
+        } else if (arg == L"--ui-list" && i + 1 < count) {
+            args.uiList = Narrow(argv[++i]);
         } else if (args.game.empty()) {
             args.game = Narrow(arg);
         }
@@ -70,18 +75,41 @@ std::string FullPath(const std::string& path) {
     return Narrow(length > 0 && length < MAX_PATH ? actual : full);
 }
 
+// What the tests read of the interface, UTF-8, one "kind: text" per line:
+// the language list, the main menu's titles and the About dialog's plug-in
+// author lines.
+void WriteUiList(const std::string& path, const std::vector<LanguageEntry>& languages, HWND window,
+                 const PluginTable& plugins) {
+    std::ofstream out(Widen(path).c_str(), std::ios::binary);
+    for (const LanguageEntry& entry : languages) out << "language: " << entry.displayName << "\n";
+    HMENU menu = GetMenu(window);
+    for (int i = 0; menu && i < GetMenuItemCount(menu); ++i) {
+        wchar_t text[256] = {};
+        GetMenuStringW(menu, i, text, 256, MF_BYPOSITION);
+        out << "menu: " << Narrow(text) << "\n";
+    }
+    for (const std::string& line : plugins.AuthorLines()) out << "author: " << line << "\n";
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int showCommand) {
     Arguments args = ParseArguments();
     fs::path programFolder = ProgramFolder();
     Win32Host host;
-    // The settings, the language and its strings, then the window.
+    // The settings, the plug-ins, the language and its strings, then the window.
     Shell shell(host, Candidates(programFolder), Narrow(programFolder.wstring()));
-    shell.settings.language.language = ChooseLanguageAtStart(shell.settings.language.language, BuildLanguageList());
+    PluginTable plugins;
+    Win32PluginLoader loader;
+    plugins.Scan(loader, Narrow(programFolder.wstring()));
+    std::vector<LanguageEntry> languages = BuildLanguageList(plugins);
+    ChooseLanguageAtStart(shell.settings.language, languages);
     host.debugPrint = [&shell](std::string_view text) { shell.DebugConsolePrint(text); };
     MainWindow window(host, shell, args.window);
+    window.SetLanguageSources(languages, plugins.AuthorLines());
     if (!window.Create(instance, showCommand)) return 0;
+    plugins.NotifyWindowCreated(window.Handle());
+    if (!args.uiList.empty()) WriteUiList(args.uiList, languages, window.Handle(), plugins);
     if (!shell.Start()) {
         DestroyWindow(window.Handle());
     } else if (!args.game.empty()) {
@@ -95,5 +123,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int showCommand) {
         DispatchMessageW(&message);
     }
     shell.Close();
+    plugins.Unload();
     return static_cast<int>(message.wParam);
 }
