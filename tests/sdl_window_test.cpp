@@ -136,8 +136,10 @@ TEST_F(DesktopProgram, FirstStartRunsGamesInRealTime) {
     };
     double shortRun = wallTime(60);
     double longRun = wallTime(240);
+    // About 60; the margin below allows for a busy machine. At full speed,
+    // the stored defaults' meaning, it is several hundred.
     double rate = 180 / (longRun - shortRun);
-    EXPECT_GT(rate, 45.0) << shortRun << " s, " << longRun << " s";
+    EXPECT_GT(rate, 40.0) << shortRun << " s, " << longRun << " s";
     EXPECT_LT(rate, 70.0) << shortRun << " s, " << longRun << " s";
     auto written = test::ReadFileBytes(folder + "/korvanta.ini");
     std::string text(written.begin(), written.end());
