@@ -158,16 +158,9 @@ void Cpu::Run(RunMode mode) {
         if (address >= 0x6000 && SramEnabled()) return sram[address & 0x1FFF];
         return busRead(address);
     };
-    // A store forgets the loop watch: the code of a loop in RAM may have
-    // changed. Pushes forget it only when they change a byte, so a loop may
-    // call a routine (its return address is the same every pass).
-    auto poke = [&](uint16_t address, uint8_t value) KORVANTA_INLINE {
-        ram[address] = value;
-        loop.Forget();
-    };
     auto write = [&](uint16_t address, uint8_t value) KORVANTA_INLINE {
         if (address < 0x2000) {
-            poke(address & 0x7FF, value);
+            ram[address & 0x7FF] = value;
         } else if (address >= 0x6000 && address < 0x8000 && SramEnabled()) {
             sram[address & 0x1FFF] = value;
             loop.Forget();
@@ -180,11 +173,7 @@ void Cpu::Run(RunMode mode) {
             resume();
         }
     };
-    auto push = [&](uint8_t value) KORVANTA_INLINE {
-        uint8_t& cell = ram[0x100 | s--];
-        if (cell != value) loop.Forget();
-        cell = value;
-    };
+    auto push = [&](uint8_t value) KORVANTA_INLINE { ram[0x100 | s--] = value; };
     auto pull = [&]() KORVANTA_INLINE -> uint8_t { return ram[0x100 | ++s]; };
     auto loadStatus = [&](uint8_t value) KORVANTA_INLINE {
         p = value & kStoredFlags;
@@ -345,8 +334,8 @@ void Cpu::Run(RunMode mode) {
     case base + 0x11: op(read(indYCross())); cycles += 5; break;
 // The memory forms of the read-modify-write instructions.
 #define KORVANTA_RMW_GROUP(base, op)                                                      \
-    case base + 0x06: { uint8_t e = zp(); poke(e, op(ram[e])); cycles += 5; break; }      \
-    case base + 0x16: { uint8_t e = zpx(); poke(e, op(ram[e])); cycles += 6; break; }     \
+    case base + 0x06: { uint8_t e = zp(); ram[e] = op(ram[e]); cycles += 5; break; }      \
+    case base + 0x16: { uint8_t e = zpx(); ram[e] = op(ram[e]); cycles += 6; break; }     \
     case base + 0x0E: { uint16_t e = abs(); write(e, op(read(e))); cycles += 6; break; }  \
     case base + 0x1E: { uint16_t e = absFlat(x); write(e, op(read(e))); cycles += 7; break; }
 
@@ -372,18 +361,18 @@ void Cpu::Run(RunMode mode) {
             case 0x4A: a = lsr(a); cycles += 2; break;
             case 0x6A: a = ror(a); cycles += 2; break;
 
-            case 0x85: poke(zp(), a); cycles += 3; break;
-            case 0x95: poke(zpx(), a); cycles += 4; break;
+            case 0x85: ram[zp()] = a; cycles += 3; break;
+            case 0x95: ram[zpx()] = a; cycles += 4; break;
             case 0x8D: write(abs(), a); cycles += 4; break;
             case 0x9D: write(absFlat(x), a); cycles += 5; break;
             case 0x99: write(absFlat(y), a); cycles += 5; break;
             case 0x81: write(indX(), a); cycles += 6; break;
             case 0x91: write(indYCross(), a); cycles += 6; break;
-            case 0x86: poke(zp(), x); cycles += 3; break;
-            case 0x96: poke(zpy(), x); cycles += 4; break;
+            case 0x86: ram[zp()] = x; cycles += 3; break;
+            case 0x96: ram[zpy()] = x; cycles += 4; break;
             case 0x8E: write(abs(), x); cycles += 4; break;
-            case 0x84: poke(zp(), y); cycles += 3; break;
-            case 0x94: poke(zpx(), y); cycles += 4; break;
+            case 0x84: ram[zp()] = y; cycles += 3; break;
+            case 0x94: ram[zpx()] = y; cycles += 4; break;
             case 0x8C: write(abs(), y); cycles += 4; break;
 
             case 0xA2: ldx(imm()); cycles += 2; break;

@@ -29,13 +29,12 @@ constexpr std::array<Operand, 256> kOperands = MakeOperandTable();
 
 bool SramOn(const Console& console) { return console.mapper && console.mapper->sramEnabled; }
 
-// A byte of code where the Cpu fetches it directly (RAM, cartridge RAM, the
-// program windows); false elsewhere.
+// A byte of code in the program windows or enabled cartridge RAM; false
+// elsewhere. Loops in work RAM are not counted: the Cpu's stores there do
+// not tell the loop watch that code may have changed.
 bool CodeByte(const Console& console, uint16_t address, uint8_t& value) {
     const Machine& m = console.machine;
-    if (address < 0x2000) {
-        value = m.ram[address & 0x7FF];
-    } else if (address >= 0x8000) {
+    if (address >= 0x8000) {
         value = m.prgWindow[(address >> 13) & 3][address & 0x1FFF];
     } else if (address >= 0x6000 && SramOn(console)) {
         value = m.sram[address & 0x1FFF];

@@ -19,9 +19,10 @@ struct LoopRegisters {
 };
 
 // The Cpu's record of the last backward jump: where it went, when, and
-// with what registers. Anything that changes a byte of memory, calls the
-// Bus or takes an interrupt forgets it, so two arrivals in a row at one
-// head without a Forget in between are one pass of the code as it is now.
+// with what registers. A Bus call, a store to cartridge RAM or a timed
+// check forgets it (loops in work RAM are never counted), so two arrivals
+// in a row at one head without a Forget in between are one pass of the
+// code as it is now.
 struct LoopWatch {
     static constexpr uint32_t kNone = 0x10000;
     uint32_t head = kNone;
