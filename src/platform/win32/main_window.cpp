@@ -23,8 +23,7 @@
 namespace korvanta {
 namespace {
 
-constexpr int kPictureWidth = 256;
-constexpr int kPictureHeight = 224;
+constexpr int kPictureHeight = kPictureShownHeight;
 constexpr wchar_t kClassName[] = L"korvanta";
 
 // Commands whose dialogs the program does not have yet: always grayed.
