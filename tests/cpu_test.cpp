@@ -569,7 +569,9 @@ TEST(Cpu, FirstCycleOfLineMatchesTheLineFormula) {
     for (int line = -25; line <= 262; ++line) {
         uint32_t first = FirstCycleOfLine(line);
         EXPECT_GE(ScanlineOf(first), line) << line;
-        if (first > 0) EXPECT_LT(ScanlineOf(first - 1), line) << line;
+        if (first > 0) {
+            EXPECT_LT(ScanlineOf(first - 1), line) << line;
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 // and the Win32 host implement it.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,8 +48,13 @@ public:
     // icons chosen at every game load).
     virtual void SetWindowIcon(int resourceId) { (void)resourceId; }
 
-    // Appends text to the debug console's output (boards log register writes).
-    virtual void DebugConsolePrint(std::string_view text) { (void)text; }
+    // Appends text to the debug console's output (boards log register
+    // writes): handed to `debugPrint`, which the program points at its
+    // console, and dropped while none is set.
+    virtual void DebugConsolePrint(std::string_view text) {
+        if (debugPrint) debugPrint(text);
+    }
+    std::function<void(std::string_view)> debugPrint;
 
     // Whether a key is held now, by Windows virtual-key code, read whether or
     // not the window has the focus (the pads' per-frame poll).

@@ -179,6 +179,8 @@ private:
     int64_t lastBackgroundExtension_ = -1;
     int64_t lastSpriteExtension_ = -1;
     std::array<const uint8_t*, 4> backgroundBanks_{};
+    // A background tile's decoded rows in the current banks.
+    const uint8_t* BankTile(int number) const { return backgroundBanks_[number >> 6] + (number & 63) * 64; }
     std::array<const uint8_t*, 8> spriteBanks_{};
     std::array<uint8_t, 4096> blankPage_{};  // stands in for an unmapped window
 

@@ -147,7 +147,7 @@ void Ppu::DrawBackgroundRect(int table, int x0, int x1, int y0, int y1, uint8_t*
             int offset = row * 32 + column;
             int number = names[offset];
             const uint8_t* tile =
-                plain ? backgroundBanks_[number >> 6] + (number & 63) * 64 : BackgroundTile(table, offset, anyMode);
+                plain ? BankTile(number) : BackgroundTile(table, offset, anyMode);
             uint8_t colour = attributes[offset];
             uint8_t* out = dest + static_cast<size_t>(top - y0) * kScreenWidth + (left - x0);
             if (right - left == 7) {
@@ -183,7 +183,7 @@ const uint8_t* Ppu::BackgroundTile(int table, int offset, bool anyMode) {
             SelectBanks();
         }
     }
-    return backgroundBanks_[tile >> 6] + (tile & 63) * 64;
+    return BankTile(tile);
 }
 
 }  // namespace korvanta

@@ -27,11 +27,6 @@ public:
     bool GetJoystickCaps(int number, JoystickCaps& caps) override;
     bool ReadJoystick(int number, JoystickPosition& position) override;
     void Exit(int code) override { exitCode = code; }
-    // Boards' debug lines go to `debugPrint` when one is set (the runner's
-    // --debug hands them to its console).
-    void DebugConsolePrint(std::string_view text) override {
-        if (debugPrint) debugPrint(text);
-    }
     WaveOutput* GetWaveOutput() override { return waveOutput.get(); }
     // The clock only moves when a test (or the runner) moves it, and when the
     // mixer waits for the device, so sample counts are deterministic.
@@ -65,7 +60,6 @@ public:
     int timerStarts = 0;
     bool refuseTimer = false;
     std::unique_ptr<HeadlessWaveOutput> waveOutput;  // null: no sound device
-    std::function<void(std::string_view)> debugPrint;
 };
 
 }  // namespace korvanta

@@ -41,11 +41,6 @@ public:
     bool StartTimer(uint32_t periodMs, bool periodic) override;
     void StopTimer() override { timerRunning_ = false; }
     void PresentFrame(const Display& display, const Ppu& ppu) override;
-    // Boards' debug lines, handed to `debugPrint` (the shell's debug console).
-    void DebugConsolePrint(std::string_view text) override {
-        if (debugPrint) debugPrint(text);
-    }
-    std::function<void(std::string_view)> debugPrint;
     // The board dialogs, drawn by the user interface once it exists.
     std::optional<std::string> EditBarcode(std::string_view text) override {
         return barcodeDialog ? barcodeDialog(text) : std::nullopt;

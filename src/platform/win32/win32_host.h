@@ -36,13 +36,7 @@ public:
     bool StartTimer(uint32_t periodMs, bool periodic) override;
     void StopTimer() override;
     void PresentFrame(const Display& display, const Ppu& ppu) override;
-    void DebugConsolePrint(std::string_view text) override {
-        if (debugPrint) debugPrint(text);
-    }
     void Exit(int code) override { ExitProcess(static_cast<UINT>(code)); }
-
-    // Where the boards' debug lines go (the shell's debug console).
-    std::function<void(std::string_view)> debugPrint;
 
     // The main window the host draws into and posts ticks to.
     void SetWindow(HWND window) { window_ = window; }
