@@ -7,9 +7,14 @@ find_program(HOST_CXX NAMES g++ c++ clang++ REQUIRED)
 set(RESOURCE_DIR ${CMAKE_BINARY_DIR}/resources)
 file(GLOB TEXT_TABLES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/text/*.def ${CMAKE_SOURCE_DIR}/src/text/*.h
      ${CMAKE_SOURCE_DIR}/src/ui/*.h)
+# The generator's own files in the Win32 folder: itself, the menu and the
+# template writer, and one file per group of dialog templates.
+file(GLOB DIALOG_TEMPLATE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/win32/dialog_templates_*.cpp)
 set(GENERATOR_SOURCES
   ${CMAKE_SOURCE_DIR}/src/platform/win32/make_resources.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/win32/menu_script.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/win32/template_writer.cpp
+  ${DIALOG_TEMPLATE_SOURCES}
   ${CMAKE_SOURCE_DIR}/src/text/strings.cpp
   ${CMAKE_SOURCE_DIR}/src/ui/menu.cpp
   ${CMAKE_SOURCE_DIR}/src/ui/dialog_texts.cpp
@@ -20,10 +25,11 @@ add_custom_command(
   COMMAND ${HOST_CXX} -std=c++20 -O1 -I${CMAKE_SOURCE_DIR}/src ${GENERATOR_SOURCES} -o ${RESOURCE_DIR}/make_resources
   COMMAND ${RESOURCE_DIR}/make_resources ${RESOURCE_DIR}
   DEPENDS ${GENERATOR_SOURCES} ${TEXT_TABLES} ${CMAKE_SOURCE_DIR}/src/platform/win32/menu_script.h
+          ${CMAKE_SOURCE_DIR}/src/platform/win32/template_writer.h ${CMAKE_SOURCE_DIR}/src/platform/win32/dialog_templates.h
   COMMENT "Making the resource script")
 
 file(GLOB WIN32_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/win32/*.cpp)
-list(FILTER WIN32_SOURCES EXCLUDE REGEX "(make_resources|menu_script)\\.cpp$")
+list(FILTER WIN32_SOURCES EXCLUDE REGEX "(make_resources|menu_script|template_writer|dialog_templates_[a-z_]+)\\.cpp$")
 add_executable(Korvanta WIN32 ${WIN32_SOURCES} ${RESOURCE_DIR}/korvanta_resources.rc)
 target_include_directories(Korvanta PRIVATE ${RESOURCE_DIR})
 target_compile_definitions(Korvanta PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)

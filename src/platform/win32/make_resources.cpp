@@ -10,31 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/dialog_templates.h"
 #include "platform/win32/menu_script.h"
 #include "text/strings.h"
-#include "ui/dialog_texts.h"
 
 using namespace korvanta;
 namespace fs = std::filesystem;
 
 namespace {
-
-// Resource-script string literal: quotes doubled, control characters as
-// escapes, UTF-8 bytes as they are (the script declares code page 65001).
-std::string Quote(const char* text) {
-    std::string out = "\"";
-    for (const char* p = text; *p; ++p) {
-        switch (*p) {
-            case '"': out += "\"\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default: out += *p;
-        }
-    }
-    return out + "\"";
-}
 
 void Put16(std::vector<uint8_t>& out, uint32_t v) {
     out.push_back(static_cast<uint8_t>(v));
@@ -124,27 +107,11 @@ std::vector<uint32_t> Pointer(bool crossHair) {
 constexpr int32_t kEnglish = 0x409;
 constexpr int32_t kChinese = 0x404;
 
-// The dialog templates the program has, their texts in `language`. Styles
-// are numbers: the script is compiled without the system headers.
+// Every dialog template in `language`.
 std::string DialogScript(int32_t language) {
-    auto text = [language](int dialog, int control) { return Quote(DialogString(dialog, control, language).c_str()); };
-    const std::string ok = text(kDlgCommon, kTextOk), cancel = text(kDlgCommon, kTextCancel);
-    // DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU
-    const std::string frame = "STYLE 0x80C80080\nFONT 9, \"MS Shell Dlg\"\n";
-    std::string script;
-    script += std::to_string(kDlgLanguage) + " DIALOGEX 0, 0, 220, 120\n" + frame + "CAPTION " +
-              text(kDlgLanguage, kTextTitle) + "\nBEGIN\n" +
-              // LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP
-              "    LISTBOX 1067, 7, 7, 206, 86, 0x00A10001\n"
-              "    DEFPUSHBUTTON " + ok + ", 1, 106, 99, 50, 14\n"
-              "    PUSHBUTTON " + cancel + ", 2, 163, 99, 50, 14\nEND\n";
-    script += std::to_string(kDlgAbout) + " DIALOGEX 0, 0, 220, 150\n" + frame + "CAPTION " +
-              text(kDlgAbout, kTextTitle) + "\nBEGIN\n"
-              "    LTEXT \"\", 1068, 7, 7, 206, 10\n"
-              // the credits, drawn by the dialog (SS_OWNERDRAW)
-              "    CONTROL \"\", 1306, \"Static\", 0x0000000D, 7, 21, 206, 102\n"
-              "    DEFPUSHBUTTON " + ok + ", 1, 163, 129, 50, 14\nEND\n";
-    return script;
+    TemplateWriter out(language);
+    SystemDialogTemplates(out);
+    return out.Script();
 }
 
 // The menu, dialogs and string table of one language under its LANGUAGE
