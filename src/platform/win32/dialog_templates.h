@@ -9,5 +9,8 @@ namespace korvanta {
 
 // Language 115 and About 116.
 void SystemDialogTemplates(TemplateWriter& out);
+// Sound 109, speed 111, save settings 134, property 150, movie 157,
+// barcode 145 and VS Unisystem 156.
+void SettingsDialogTemplates(TemplateWriter& out);
 
 }  // namespace korvanta
