@@ -68,5 +68,36 @@ TEST_F(WindowsProgram, SaveSettingsDialogOkAppliesAndCancelKeeps) {
     }
 }
 
+// A VS Unisystem game (the demo with the header's VS flag): Edit,
+// Ext.Device, "VS Unisystem" opens dialog 156 through the board and the
+// host; the next palette in the list with OK recolours the picture, Escape
+// keeps it.
+TEST_F(WindowsProgram, VsDialogChangesThePaletteOnlyOnOk) {
+    std::vector<uint8_t> game = test::ReadFileBytes(folder + "/demo.nes");
+    game[7] |= 0x01;
+    std::ofstream(folder + "/vs.nes", std::ios::binary)
+        .write(reinterpret_cast<const char*>(game.data()), static_cast<std::streamsize>(game.size()));
+    auto colours = [&](const char* ending) {
+        EXPECT_EQ(Script(std::string("program --window-shot vs.png vs.nes & pid=$!\n"
+                                     "id=$(window 'Korvanta Ver5.1') || stop 3\n"
+                                     "sleep 1; menu $id e x; sleep 0.3; xdotool key Return\n"
+                                     "dialog=$(window 'VS Unisystem') || stop 4\n"
+                                     "xdotool windowfocus --sync $dialog; sleep 0.3; xdotool key Down; sleep 0.2\n"
+                                     "xdotool key ") +
+                             ending + "\nsleep 3; menu $id f c; ended || stop 5; wait $pid"),
+                  0)
+            << ending;
+        int width = 0, height = 0;
+        std::vector<uint32_t> pixels;
+        EXPECT_TRUE(Shot("vs.png", width, height, pixels)) << ending;
+        return std::set<uint32_t>(pixels.begin(), pixels.end());
+    };
+    std::set<uint32_t> kept = colours("Escape");
+    std::set<uint32_t> changed = colours("Return");
+    // Cancel applying, or OK not, would give the same colours.
+    ASSERT_FALSE(kept.empty());
+    EXPECT_NE(kept, changed);
+}
+
 }  // namespace
 }  // namespace korvanta

@@ -139,7 +139,7 @@ void BarcodeTemplate(TemplateWriter& out) {
 
 void VsTemplate(TemplateWriter& out) {
     auto text = [&](int control) { return out.Text(kDlgVs, control); };
-    constexpr int kWidth = 230, kHeight = 118;
+    constexpr int kWidth = 230, kHeight = 98;
     out.Begin(kDlgVs, kWidth, kHeight);
     out.Control("LTEXT", text(kVsPalette), kNoId, 7, 9, 60, 10);
     out.Control("COMBOBOX", "", kVsPalette, 70, 7, 153, 90, kDropDownList);
