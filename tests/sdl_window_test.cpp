@@ -270,5 +270,17 @@ TEST_F(DesktopProgram, SaveSettingsDialogThroughTheMenu) {
     EXPECT_TRUE(std::filesystem::exists(savFolder + "/game.sav"));
 }
 
+// Escape closes an open menu: the File menu's access key for Close then
+// reaches the game instead, and the program goes on.
+TEST_F(DesktopProgram, EscapeClosesAnOpenMenu) {
+    ASSERT_EQ(Script("program --scale 2 & pid=$!\n"
+                     "id=$(window 'Korvanta Ver5.1') || { kill -9 $pid; exit 3; }\n"
+                     "sleep 0.5; xdotool windowfocus --sync $id; xdotool key alt+f; sleep 0.5\n"
+                     "xdotool key Escape; sleep 0.5; xdotool type c; sleep 1.5\n"
+                     "kill -0 $pid 2>/dev/null || exit 4\n"
+                     "kill -TERM $pid; wait $pid"),
+              0);
+}
+
 }  // namespace
 }  // namespace korvanta

@@ -138,6 +138,11 @@ bool SdlUi::TakeEvent(const SDL_Event& event) {
                     }
                 }
             }
+            // Escape closes an open menu, as on Windows, before it hides the bar.
+            if (key == SDLK_ESCAPE && (menuOpen_ || popupOpen_)) {
+                closeMenus_ = true;
+                return true;
+            }
             if (key == SDLK_ESCAPE && host_.FullScreen() && !menuOpen_) {
                 ToggleBar();
                 return true;
@@ -249,6 +254,8 @@ void SdlUi::DrawMenuBar(bool enabled) {
             if (ImGui::BeginMenu(label.c_str(), enabled)) {
                 anyOpen = true;
                 DrawItems(menus[i].children, state);
+                // Closing the top menu closes its submenus with it.
+                if (closeMenus_) ImGui::CloseCurrentPopup();
                 ImGui::EndMenu();
             }
         }
@@ -273,13 +280,17 @@ void SdlUi::DrawPopup() {
         ImGui::OpenPopup("###devicepopup");
         popupRequested_ = false;
     }
-    if (!ImGui::BeginPopup("###devicepopup")) return;
-    for (const auto& item : popup.Items()) {
-        const char* text = GetString(item.textId);
-        std::string label = Labelled(MenuLabel(text ? text : ""), ("p" + std::to_string(item.id)).c_str());
-        if (ImGui::MenuItem(label.c_str())) pendingPopupItem_ = item.id;
+    popupOpen_ = ImGui::BeginPopup("###devicepopup");
+    if (popupOpen_) {
+        for (const auto& item : popup.Items()) {
+            const char* text = GetString(item.textId);
+            std::string label = Labelled(MenuLabel(text ? text : ""), ("p" + std::to_string(item.id)).c_str());
+            if (ImGui::MenuItem(label.c_str())) pendingPopupItem_ = item.id;
+        }
+        if (closeMenus_) ImGui::CloseCurrentPopup();
+        ImGui::EndPopup();
     }
-    ImGui::EndPopup();
+    closeMenus_ = false;
 }
 
 void SdlUi::Render() {

@@ -92,6 +92,8 @@ private:
     int openTopMenu_ = -1;
     bool popupRequested_ = false;
     bool menuOpen_ = false;
+    bool popupOpen_ = false;
+    bool closeMenus_ = false;  // Escape: close the open menu or popup
     int savedRunState_ = 0;
 };
 
