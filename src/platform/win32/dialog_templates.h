@@ -9,5 +9,8 @@ namespace korvanta {
 
 // Language 115 and About 116.
 void SystemDialogTemplates(TemplateWriter& out);
+// Keys 119, calibration 149, Create-NES 139, karaoke 146, tablet 148 and the
+// debug console 152.
+void DeviceDialogTemplates(TemplateWriter& out);
 
 }  // namespace korvanta
