@@ -1,12 +1,14 @@
 // The Windows program's device and debugging dialogs under wine and a
 // virtual display: the debug console beside the main window running a
-// command, and the key dialog's capture reaching the settings file.
+// command, the key dialog's capture reaching the settings file, and the
+// language dialog refusing a plug-in without a menu.
 #include "windows_fixture.h"
 
 namespace korvanta {
 namespace {
 
 using namespace test;
+namespace fs = std::filesystem;
 
 // Edit, Debug pauses the game and opens the console at the main window's
 // right edge; "r" with Enter shows the registers below its echo, "exit"
@@ -60,6 +62,30 @@ TEST_F(WindowsProgram, KeyDialogCaptureIsWrittenToTheSettingsFile) {
     for (const char* line : {"p1up=81\r\n", "p1down=87\r\n", "p1left=69\r\n", "p1right=82\r\n", "p1start=84\r\n",
                              "p1select=89\r\n", "p1a=85\r\n", "p1b=73\r\n", "p2up=104\r\n"})
         EXPECT_NE(ini.find(line), std::string::npos) << line << ini;
+}
+
+// A language plug-in without menu 103 is listed, but choosing it shows the
+// message (a box captioned with the program's name) and the dialog stays
+// open; nothing of the choice reaches the settings.
+TEST_F(WindowsProgram, LanguageDialogRefusesAPlugInWithoutMenu) {
+    const std::string plugIn = fs::path(kProgram).parent_path().string() + "/test-plugins/NoMenu.kpl";
+    if (!fs::exists(plugIn)) GTEST_SKIP() << "no test plug-in (scripts/build-windows.sh makes it)";
+    fs::copy_file(plugIn, folder + "/NoMenu.kpl");
+    ASSERT_EQ(Script("program demo.nes & pid=$!\n"
+                     "main=$(window 'Korvanta Ver5.1') || stop 3\n"
+                     "sleep 1; menu $main s l\n"
+                     "id=$(window 'Language') || stop 4\n"
+                     "xdotool windowfocus --sync $id; xdotool key End; sleep 0.2; xdotool key Return\n"
+                     "box=$(window 'Korvanta') || stop 5\n"
+                     "shown() { xwininfo -id $1 2>/dev/null | grep -q IsViewable; }\n"
+                     "for i in 1 2 3; do sleep 0.5; xdotool windowfocus --sync $box; xdotool key Return; sleep 0.5; "
+                     "shown $box || break; done\n"
+                     "shown $box && stop 6\n"
+                     "shown $id || stop 7\n"
+                     "xdotool windowfocus --sync $id; xdotool key Escape; sleep 1\n"
+                     "menu $main f c; ended || stop 8; wait $pid"),
+              0);
+    EXPECT_EQ(ReadText(folder + "/korvanta.ini").find("PlugInFile=NoMenu.kpl"), std::string::npos);
 }
 
 }  // namespace
