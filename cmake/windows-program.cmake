@@ -41,3 +41,11 @@ target_link_options(Korvanta PRIVATE -static -static-libgcc -static-libstdc++ -m
 add_library(Velka1 SHARED ${CMAKE_SOURCE_DIR}/plugins/velka1/velka1.cpp ${RESOURCE_DIR}/velka1_resources.rc)
 set_target_properties(Velka1 PROPERTIES PREFIX "" SUFFIX ".kpl" OUTPUT_NAME Velka1)
 target_link_options(Velka1 PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--kill-at -s)
+
+# A language plug-in without resources, for the tests of the language
+# dialog; kept out of the program's folder so that it is not scanned there.
+add_library(NoMenuPlugIn SHARED ${CMAKE_SOURCE_DIR}/tests/plugins/no_menu_plugin.cpp)
+set_target_properties(NoMenuPlugIn PROPERTIES PREFIX "" SUFFIX ".kpl" OUTPUT_NAME NoMenu
+                      LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/test-plugins
+                      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/test-plugins)
+target_link_options(NoMenuPlugIn PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--kill-at -s)

@@ -13,6 +13,7 @@
 
 #include "input/ext_devices.h"
 #include "media/png_writer.h"
+#include "platform/win32/device_dialogs.h"
 #include "platform/win32/dialogs.h"
 #include "platform/win32/file_dialog.h"
 #include "platform/win32/language.h"
@@ -29,7 +30,7 @@ constexpr int kPictureHeight = kPictureShownHeight;
 constexpr wchar_t kClassName[] = L"korvanta";
 
 // Commands whose dialogs the program does not have yet: always grayed.
-constexpr int kDialogCommands[] = {kCmdDebug, kCmdVideoOptions, kCmdKeys, kCmdCreateNes};
+constexpr int kDialogCommands[] = {kCmdVideoOptions};
 
 // Menu positions: the File menu with the recent folders' submenu and the
 // recent files, the Edit menu with the expansion devices' submenu.
@@ -78,6 +79,7 @@ void ClearMenu(HMENU menu) {
 MainWindow::MainWindow(Win32Host& host, Shell& shell, MainWindowOptions options)
     : host_(host), shell_(shell), options_(std::move(options)) {
     instance = this;
+    debugView_.DumpTo(options_.debugDump);
 }
 
 bool MainWindow::Create(HINSTANCE hinstance, int showCommand) {
@@ -122,6 +124,9 @@ bool MainWindow::Create(HINSTANCE hinstance, int showCommand) {
         SetSizeMode(3, mode.winDrawSizeX, mode.winDrawSizeY);
     popup_ = CreatePopupMenu();
     shell_.input.window = this;
+    shell_.console.boardLinks.editKaraoke = [this](const KaraokeSettings& current) {
+        return Modal([&] { return ShowKaraokeDialog(window_, current); });
+    };
     DragAcceptFiles(window_, TRUE);
     RebuildMenus();
     UpdateWindow(window_);
@@ -213,6 +218,7 @@ void MainWindow::Tick(uint32_t timerId) {
     inTick_ = true;
     shell_.Tick(timerId);
     inTick_ = false;
+    debugView_.Refresh();
     if (options_.quitAfterFrames >= 0 &&
         static_cast<long>(shell_.driver.stats.framesRun) >= options_.quitAfterFrames) {
         options_.quitAfterFrames = -1;
@@ -276,6 +282,14 @@ void MainWindow::Command(int id) {
                 return 0;
             });
             return;
+        case kCmdKeys:
+            Modal([&] { return ShowKeysDialog(window_, shell_); });
+            RebuildMenus();
+            return;
+        case kCmdCreateNes:
+            Modal([&] { return ShowCreateNesDialog(window_, shell_); });
+            RebuildMenus();
+            return;
         case kCmdFullScreen:
             Modal([&] {
                 ToggleFullScreen();
@@ -298,6 +312,7 @@ void MainWindow::Command(int id) {
     }
     bool recentFile = id >= kCmdRecentFile && id < kCmdRecentFile + kRecentCount;
     if (!shell_.RunCommand(id)) return;
+    if (id == kCmdDebug) debugView_.Show(window_);
     if (recentFile) {
         RebuildMenus();
         if (fullScreen_ && shell_.console.machine.RunState == 1) SetMenu(window_, nullptr);
@@ -320,6 +335,10 @@ void MainWindow::RemovePopupItem(int id) {
 std::string MainWindow::ChooseFile(bool save, uint32_t filterId, const char* defaultExtension) {
     std::wstring extension = Widen(defaultExtension ? defaultExtension : "");
     return Modal([&] { return FileDialog(window_, filterId, extension.empty() ? nullptr : extension.c_str(), save); });
+}
+
+std::optional<int> MainWindow::ShowOekakidsDialog(int mode) {
+    return Modal([&] { return ShowTabletDialog(window_, mode); });
 }
 
 void MainWindow::ShowPopup(LPARAM position) {
@@ -497,6 +516,7 @@ void MainWindow::WriteWindowShot() {
 
 void MainWindow::Close() {
     if (!options_.windowShot.empty()) WriteWindowShot();
+    debugView_.Close();
     shell_.driver.closing = true;
     if (fullScreen_) {
         std::memcpy(shell_.settings.placement.bytes.data(), &windowedPlacement_, sizeof windowedPlacement_);

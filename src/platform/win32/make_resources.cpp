@@ -112,6 +112,7 @@ std::string DialogScript(int32_t language) {
     TemplateWriter out(language);
     SystemDialogTemplates(out);
     SettingsDialogTemplates(out);
+    DeviceDialogTemplates(out);
     return out.Script();
 }
 
