@@ -68,6 +68,25 @@ TEST_F(WindowsProgram, SaveSettingsDialogOkAppliesAndCancelKeeps) {
     }
 }
 
+// Edit, Movie, Record: the dialog proposes the game's movie file; a title
+// typed, OK starts recording from power-on, and the file carries the title
+// at offset 80 and the frames recorded until Stop.
+TEST_F(WindowsProgram, MovieDialogRecordsWithATitle) {
+    ASSERT_EQ(Script("program demo.nes & pid=$!\n"
+                     "id=$(window 'Korvanta Ver5.1') || stop 3\n"
+                     "sleep 1; menu $id e m; sleep 0.3; xdotool key r\n"
+                     "dialog=$(window 'Movie') || stop 4\n"
+                     "xdotool windowfocus --sync $dialog; sleep 0.3; xdotool key Tab Tab; xdotool type 'First run'\n"
+                     "sleep 0.2; xdotool key Return\n"
+                     "for i in $(seq 50); do [ -s demo.kmv ] && break; sleep 0.1; done; sleep 2\n"
+                     "menu $id e m; sleep 0.3; xdotool key s; sleep 0.5\n"
+                     "menu $id f c; ended || stop 5; wait $pid"),
+              0);
+    std::vector<uint8_t> movie = test::ReadFileBytes(folder + "/demo.kmv");
+    ASSERT_GT(movie.size(), 144u + 30) << "no frames recorded";
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(movie.data()) + 80), "First run");
+}
+
 // A VS Unisystem game (the demo with the header's VS flag): Edit,
 // Ext.Device, "VS Unisystem" opens dialog 156 through the board and the
 // host; the next palette in the list with OK recolours the picture, Escape
