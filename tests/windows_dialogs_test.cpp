@@ -45,26 +45,43 @@ TEST_F(WindowsProgram, SoundDialogClearsChannelsAndKeepsItsSettings) {
     EXPECT_EQ(levels.size(), 1u) << "the cleared channels still sound";
 }
 
-// Settings, Save: on the first tab the third save type (Down twice from
-// the first), then OK or Escape. Only OK changes "SaveType".
-TEST_F(WindowsProgram, SaveSettingsDialogOkAppliesAndCancelKeeps) {
+// A settings dialog through the menu, changed by keyboard, then OK or
+// Escape: only OK's change reaches the settings file written at exit.
+TEST_F(WindowsProgram, SettingsDialogsOkAppliesAndCancelKeeps) {
     struct Case {
+        const char* menu;     // the Settings menu's access key
+        const char* title;
+        const char* keys;     // from the dialog's first control
         const char* ending;
-        const char* expected;
+        const char* expected;  // "Key=Value" lines, separated by blanks
     };
-    for (const Case& c : {Case{"Return", "SaveType=2"}, Case{"Escape", "SaveType=0"}}) {
-        WriteIni("[Save]\r\nSaveType=0\r\n");
+    const Case cases[] = {
+        // Save settings: on the first tab the third save type.
+        {"v", "Save settings", "Tab Down Down", "Return", "SaveType=2"},
+        {"v", "Save settings", "Tab Down Down", "Escape", "SaveType=0"},
+        // Speed: the speed field (Tab selects its text) typed over; values
+        // beyond the ranges are brought into them, and "Benchmark" cleared.
+        // (At speed 1 no tick comes before the end, so the pacing cannot
+        // change the batch size meanwhile.)
+        {"p", "Speed", "Tab 1 5 0", "Return", "ExecSpeed=150"},
+        {"p", "Speed", "Tab Delete Tab 9 9 Tab Tab Tab space", "Return", "ExecSpeed=1 Occupation=12 Benchmark=0"},
+        {"p", "Speed", "Tab 1 5 0", "Escape", "ExecSpeed=100"},
+    };
+    for (const Case& c : cases) {
+        WriteIni("[Save]\r\nSaveType=0\r\n[Speed]\r\nFullSpeed=0\r\nExecSpeed=100\r\nOccupation=3\r\n");
         ASSERT_EQ(Script(std::string("program demo.nes & pid=$!\n"
                                      "id=$(window 'Korvanta Ver5.1') || stop 3\n"
-                                     "sleep 1; menu $id s v\n"
-                                     "dialog=$(window 'Save settings') || stop 4\n"
-                                     "xdotool windowfocus --sync $dialog; sleep 0.3\n"
-                                     "xdotool key Tab Down Down; sleep 0.2; xdotool key ") +
-                             c.ending + "\nsleep 1; menu $id f c; ended || stop 5; wait $pid"),
+                                     "sleep 1; menu $id s ") +
+                             c.menu + "\ndialog=$(window '" + c.title + "') || stop 4\n" +
+                             "xdotool windowfocus --sync $dialog; sleep 0.3\nxdotool key " + c.keys +
+                             "; sleep 0.2; xdotool key " + c.ending +
+                             "\nsleep 1; menu $id f c; ended || stop 5; wait $pid"),
                   0)
-            << c.ending;
+            << c.title << " " << c.keys;
         std::string ini = ReadText(folder + "/korvanta.ini");
-        EXPECT_NE(ini.find(c.expected), std::string::npos) << c.ending << "\n" << ini;
+        std::istringstream lines(c.expected);
+        for (std::string line; lines >> line;)
+            EXPECT_NE(ini.find("\n" + line + "\r\n"), std::string::npos) << c.title << " " << c.keys << "\n" << ini;
     }
 }
 
