@@ -88,5 +88,29 @@ TEST_F(WindowsProgram, LanguageDialogRefusesAPlugInWithoutMenu) {
     EXPECT_EQ(ReadText(folder + "/korvanta.ini").find("PlugInFile=NoMenu.kpl"), std::string::npos);
 }
 
+// File, New, Create NES: the demo's dumps typed in with mapper 0 and
+// vertical mirroring; Create writes the image (the demo again, byte for
+// byte), opens it and closes the dialog.
+TEST_F(WindowsProgram, CreateNesWritesTheImageFromTypedDumps) {
+    std::string demo = ReadText(folder + "/demo.nes");
+    ASSERT_EQ(demo.size(), 16u + 32768 + 8192);
+    std::ofstream(folder + "/game.prg", std::ios::binary) << demo.substr(16, 32768);
+    std::ofstream(folder + "/game.chr", std::ios::binary) << demo.substr(16 + 32768);
+    ASSERT_EQ(Script("program & pid=$!\n"
+                     "main=$(window 'Korvanta Ver5.1') || stop 3\n"
+                     "sleep 1; menu $main f n; sleep 0.3; xdotool key c\n"
+                     "id=$(window 'Create NES') || stop 4\n"
+                     "xdotool windowfocus --sync $id; sleep 0.3\n"
+                     "xdotool type game.prg; xdotool key Tab; xdotool type game.chr; xdotool key Tab\n"
+                     "xdotool type out.nes; xdotool key Tab; xdotool type 0; xdotool key Tab space Return\n"
+                     "for i in $(seq 50); do xwininfo -id $id 2>/dev/null | grep -q IsViewable || break; sleep 0.1; done\n"
+                     "xwininfo -id $id 2>/dev/null | grep -q IsViewable && stop 6\n"
+                     "menu $main f c; ended || stop 5; wait $pid"),
+              0);
+    EXPECT_EQ(ReadText(folder + "/out.nes"), demo);
+    // The new image was opened: it heads the recent files.
+    EXPECT_NE(ReadText(folder + "/korvanta.ini").find("out.nes"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace korvanta

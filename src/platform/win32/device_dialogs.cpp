@@ -80,7 +80,10 @@ int KeysTabOf(int id) {
 class CalibrationView final : public DialogBase {
 public:
     INT_PTR DialogProc(UINT message, WPARAM wParam, LPARAM) override {
-        if (message == WM_INITDIALOG) return TRUE;
+        if (message == WM_INITDIALOG) {
+            ShowWindow(window, SW_SHOWDEFAULT);
+            return TRUE;
+        }
         if (message != WM_COMMAND || (LOWORD(wParam) != IDOK && LOWORD(wParam) != IDCANCEL)) return FALSE;
         EndDialog(window, LOWORD(wParam) == IDOK);
         return TRUE;
@@ -265,7 +268,9 @@ public:
                 switch (LOWORD(wParam)) {
                     case kCreateButton:
                         Take();
-                        if (model_.Create(shell_.console, shell_.GameLoadOptions())) EndDialog(window, 1);
+                        if (model_.Create(shell_.console, shell_.GameLoadOptions(),
+                                          [&](const std::string& path) { return shell_.OpenGameFile(path); }))
+                            EndDialog(window, 1);
                         return TRUE;
                     case kCreateUpdate:
                         Take();
