@@ -234,9 +234,9 @@ private:
                 d.autoshot[set][kJoystickRowButtons[row]] = Checked(window, kKeySetIds[set].autoshot[row]);
         for (int joystick = 0; joystick < 2; ++joystick)
             for (int row = 0; row < 4; ++row) {
-                model_.SetJoystickPosition(joystick, kJoystickRowMasks[row],
-                                           Selected(window, kJoystickIds[joystick].lists[row]));
-                d.autoshot[2 + joystick][kJoystickRowButtons[row]] = Checked(window, kJoystickIds[joystick].autoshot[row]);
+                const JoystickIds& ids = kJoystickIds[joystick];
+                model_.SetJoystickPosition(joystick, kJoystickRowMasks[row], Selected(window, ids.lists[row]));
+                d.autoshot[2 + joystick][kJoystickRowButtons[row]] = Checked(window, ids.autoshot[row]);
             }
         for (int pad = 0; pad < 4; ++pad) {
             d.padKey[pad] = Selected(window, kPadKeyLists[pad]) - 1;
