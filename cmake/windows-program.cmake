@@ -33,7 +33,7 @@ list(FILTER WIN32_SOURCES EXCLUDE REGEX "(make_resources|menu_script|template_wr
 add_executable(Korvanta WIN32 ${WIN32_SOURCES} ${RESOURCE_DIR}/korvanta_resources.rc)
 target_include_directories(Korvanta PRIVATE ${RESOURCE_DIR})
 target_compile_definitions(Korvanta PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
-target_link_libraries(Korvanta PRIVATE korvanta_core gdi32 user32 winmm comdlg32 shell32 comctl32)
+target_link_libraries(Korvanta PRIVATE korvanta_core gdi32 user32 winmm comdlg32 comctl32 shell32)
 target_link_options(Korvanta PRIVATE -static -static-libgcc -static-libstdc++ -municode -s)
 
 # Velka1.kpl: the Traditional-Chinese language plug-in, a library whose one

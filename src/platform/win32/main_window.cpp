@@ -15,7 +15,9 @@
 #include "media/png_writer.h"
 #include "platform/win32/device_dialogs.h"
 #include "platform/win32/dialogs.h"
+#include "platform/win32/file_dialog.h"
 #include "platform/win32/language.h"
+#include "platform/win32/settings_dialogs.h"
 #include "platform/win32/win32_text.h"
 #include "text/strings.h"
 #include "platform/win32/system_dialogs.h"
@@ -28,8 +30,7 @@ constexpr int kPictureHeight = kPictureShownHeight;
 constexpr wchar_t kClassName[] = L"korvanta";
 
 // Commands whose dialogs the program does not have yet: always grayed.
-constexpr int kDialogCommands[] = {kCmdVideoOptions, kCmdSound,     kCmdSpeed,       kCmdProperty,
-                                   kCmdMoviePlay,    kCmdMovieRecord, kCmdSaveSettings};
+constexpr int kDialogCommands[] = {kCmdVideoOptions};
 
 // Menu positions: the File menu with the recent folders' submenu and the
 // recent files, the Edit menu with the expansion devices' submenu.
@@ -46,32 +47,6 @@ MainWindow* instance = nullptr;
 
 void LeaveFullScreenHook() {
     if (instance) instance->LeaveFullScreen();
-}
-
-// "~" separates the parts of a filter string; the system wants zero bytes.
-std::wstring Filter(uint32_t id) {
-    const char* text = GetString(id);
-    std::wstring filter = Widen(text ? text : "");
-    for (wchar_t& c : filter)
-        if (c == L'~') c = L'\0';
-    return filter + L'\0';
-}
-
-std::string FileDialog(HWND owner, uint32_t filterId, const wchar_t* defaultExtension, bool save) {
-    wchar_t name[MAX_PATH] = {};
-    std::wstring filter = Filter(filterId);
-    OPENFILENAMEW dialog{};
-    dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner = owner;
-    dialog.lpstrFilter = filter.c_str();
-    dialog.nFilterIndex = 1;
-    dialog.lpstrFile = name;
-    dialog.nMaxFile = MAX_PATH;
-    dialog.lpstrDefExt = defaultExtension;
-    dialog.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST |
-                   (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
-    BOOL chosen = save ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog);
-    return chosen ? Narrow(name) : std::string();
 }
 
 // Enables, grays and checks the command items of a menu and its submenus.
@@ -326,6 +301,14 @@ void MainWindow::Command(int id) {
         case kCmdSizeX3: SetSizeMode(3, 768, 672); return;
         case kCmdMaximize: SetSizeMode(2, 0, 0); return;
         default: break;
+    }
+    if (HasSettingsDialog(id)) {
+        Modal([&] {
+            RunSettingsDialog(window_, shell_, id);
+            return 0;
+        });
+        UpdateMenuStates();
+        return;
     }
     bool recentFile = id >= kCmdRecentFile && id < kCmdRecentFile + kRecentCount;
     if (!shell_.RunCommand(id)) return;
