@@ -11,15 +11,17 @@ using namespace test;
 namespace fs = std::filesystem;
 
 // Edit, Debug pauses the game and opens the console at the main window's
-// right edge; "r" with Enter shows the registers below its echo, "exit"
-// closes the window (its text is written then).
+// right edge; "r" with Enter shows the registers below its echo (the same
+// twice: the game is paused), "exit" closes the window (its text is written
+// then).
 TEST_F(WindowsProgram, DebugConsoleRunsACommandBesideTheMainWindow) {
     ASSERT_EQ(Script("program --debug-dump console.txt demo.nes & pid=$!\n"
                      "id=$(window 'Korvanta Ver5.1') || stop 3\n"
                      "sleep 1; menu $id e d\n"
                      "console=$(window 'Debug Console') || stop 4\n"
                      "xwininfo -id $id > main.txt; xwininfo -id $console > geometry.txt\n"
-                     "xdotool windowfocus --sync $console; sleep 0.3; xdotool type r; xdotool key Return; sleep 0.5\n"
+                     "xdotool windowfocus --sync $console; sleep 0.3\n"
+                     "for i in 1 2; do xdotool type r; xdotool key Return; sleep 0.5; done\n"
                      "xdotool type exit; xdotool key Return\n"
                      "for i in $(seq 50); do xwininfo -root -tree | grep -qF '\"Debug Console\"' || break; sleep 0.1; done\n"
                      "xwininfo -root -tree | grep -qF '\"Debug Console\"' && stop 6\n"
@@ -27,7 +29,10 @@ TEST_F(WindowsProgram, DebugConsoleRunsACommandBesideTheMainWindow) {
               0);
     std::string output = ReadText(folder + "/console.txt");
     EXPECT_EQ(output.rfind("Korvanta Debug Console Version 0.00 Beta\r\n\r\n>r\r\nPC:", 0), 0u) << output;
-    EXPECT_NE(output.find("\r\nA:"), std::string::npos) << output;
+    // The game is paused: the registers are the same half a second later.
+    size_t first = output.find(">r\r\n"), second = output.find(">r\r\n", first + 1);
+    ASSERT_NE(second, std::string::npos) << output;
+    EXPECT_EQ(output.substr(first, second - first), output.substr(second, second - first)) << output;
     EXPECT_NE(output.find("\r\n>exit\r\nbye.\r\n"), std::string::npos) << output;
 
     auto field = [](const std::string& text, const std::string& name) {
@@ -86,6 +91,30 @@ TEST_F(WindowsProgram, LanguageDialogRefusesAPlugInWithoutMenu) {
                      "menu $main f c; ended || stop 8; wait $pid"),
               0);
     EXPECT_EQ(ReadText(folder + "/korvanta.ini").find("PlugInFile=NoMenu.kpl"), std::string::npos);
+}
+
+// File, New, Create NES: the demo's dumps typed in with mapper 0 and
+// vertical mirroring; Create writes the image (the demo again, byte for
+// byte), opens it and closes the dialog.
+TEST_F(WindowsProgram, CreateNesWritesTheImageFromTypedDumps) {
+    std::string demo = ReadText(folder + "/demo.nes");
+    ASSERT_EQ(demo.size(), 16u + 32768 + 8192);
+    std::ofstream(folder + "/game.prg", std::ios::binary) << demo.substr(16, 32768);
+    std::ofstream(folder + "/game.chr", std::ios::binary) << demo.substr(16 + 32768);
+    ASSERT_EQ(Script("program & pid=$!\n"
+                     "main=$(window 'Korvanta Ver5.1') || stop 3\n"
+                     "sleep 1; menu $main f n; sleep 0.3; xdotool key c\n"
+                     "id=$(window 'Create NES') || stop 4\n"
+                     "xdotool windowfocus --sync $id; sleep 0.3\n"
+                     "xdotool type game.prg; xdotool key Tab; xdotool type game.chr; xdotool key Tab\n"
+                     "xdotool type out.nes; xdotool key Tab; xdotool type 0; xdotool key Tab space Return\n"
+                     "for i in $(seq 50); do xwininfo -id $id 2>/dev/null | grep -q IsViewable || break; sleep 0.1; done\n"
+                     "xwininfo -id $id 2>/dev/null | grep -q IsViewable && stop 6\n"
+                     "menu $main f c; ended || stop 5; wait $pid"),
+              0);
+    EXPECT_EQ(ReadText(folder + "/out.nes"), demo);
+    // The new image was opened: it heads the recent files.
+    EXPECT_NE(ReadText(folder + "/korvanta.ini").find("out.nes"), std::string::npos);
 }
 
 }  // namespace

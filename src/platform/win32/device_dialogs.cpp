@@ -80,7 +80,10 @@ int KeysTabOf(int id) {
 class CalibrationView final : public DialogBase {
 public:
     INT_PTR DialogProc(UINT message, WPARAM wParam, LPARAM) override {
-        if (message == WM_INITDIALOG) return TRUE;
+        if (message == WM_INITDIALOG) {
+            ShowWindow(window, SW_SHOWDEFAULT);
+            return TRUE;
+        }
         if (message != WM_COMMAND || (LOWORD(wParam) != IDOK && LOWORD(wParam) != IDCANCEL)) return FALSE;
         EndDialog(window, LOWORD(wParam) == IDOK);
         return TRUE;
@@ -231,9 +234,9 @@ private:
                 d.autoshot[set][kJoystickRowButtons[row]] = Checked(window, kKeySetIds[set].autoshot[row]);
         for (int joystick = 0; joystick < 2; ++joystick)
             for (int row = 0; row < 4; ++row) {
-                model_.SetJoystickPosition(joystick, kJoystickRowMasks[row],
-                                           Selected(window, kJoystickIds[joystick].lists[row]));
-                d.autoshot[2 + joystick][kJoystickRowButtons[row]] = Checked(window, kJoystickIds[joystick].autoshot[row]);
+                const JoystickIds& ids = kJoystickIds[joystick];
+                model_.SetJoystickPosition(joystick, kJoystickRowMasks[row], Selected(window, ids.lists[row]));
+                d.autoshot[2 + joystick][kJoystickRowButtons[row]] = Checked(window, ids.autoshot[row]);
             }
         for (int pad = 0; pad < 4; ++pad) {
             d.padKey[pad] = Selected(window, kPadKeyLists[pad]) - 1;
@@ -265,7 +268,9 @@ public:
                 switch (LOWORD(wParam)) {
                     case kCreateButton:
                         Take();
-                        if (model_.Create(shell_.console, shell_.GameLoadOptions())) EndDialog(window, 1);
+                        if (model_.Create(shell_.console, shell_.GameLoadOptions(),
+                                          [&](const std::string& path) { return shell_.OpenGameFile(path); }))
+                            EndDialog(window, 1);
                         return TRUE;
                     case kCreateUpdate:
                         Take();

@@ -116,16 +116,16 @@ void CreateNesTemplate(TemplateWriter& out) {
     out.Control("AUTOCHECKBOX", out.Text(kDlgCreateNes, kCreateTrainer), kCreateTrainer, 7, 88, 140, 10, kStyleTabStop);
     out.Control("AUTOCHECKBOX", out.Text(kDlgCreateNes, kCreateFourScreen), kCreateFourScreen, 150, 88, 140, 10,
                 kStyleTabStop);
-    // Size, sum and CRC of each dump.
-    const int figures[2][5] = {{kCreatePrgKb, kCreatePrgSum, kCreatePrgCrc, kCreatePrgSum, kCreatePrgCrc},
-                               {kCreateChrKb, kCreateChrSum, kCreateChrCrc, kCreateChrSum, kCreateChrCrc}};
+    // Size, sum and CRC of each dump, each figure after its label.
+    const int figures[2][3] = {{kCreatePrgKb, kCreatePrgSum, kCreatePrgCrc},
+                               {kCreateChrKb, kCreateChrSum, kCreateChrCrc}};
     for (int i = 0; i < 2; ++i) {
         int y = 108 + i * 16;
         out.Control("EDITTEXT", "", figures[i][0], 7, y, 30, 12, kReadOnly);
         out.Control("LTEXT", out.Text(kDlgCreateNes, kCreatePrgKb), -1, 40, y + 2, 16, 10);
-        out.Control("LTEXT", out.Text(kDlgCreateNes, figures[i][3]), -1, 60, y + 2, 40, 10);
+        out.Control("LTEXT", out.Text(kDlgCreateNes, figures[i][1]), -1, 60, y + 2, 40, 10);
         out.Control("EDITTEXT", "", figures[i][1], 102, y, 50, 12, kReadOnly);
-        out.Control("LTEXT", out.Text(kDlgCreateNes, figures[i][4]), -1, 160, y + 2, 40, 10);
+        out.Control("LTEXT", out.Text(kDlgCreateNes, figures[i][2]), -1, 160, y + 2, 40, 10);
         out.Control("EDITTEXT", "", figures[i][2], 202, y, 50, 12, kReadOnly);
     }
     out.Control("DEFPUSHBUTTON", out.Text(kDlgCreateNes, kCreateButton), kCreateButton, kWidth - 171, kHeight - 21, 50,
