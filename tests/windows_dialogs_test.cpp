@@ -73,8 +73,8 @@ TEST_F(WindowsProgram, SettingsDialogsOkAppliesAndCancelKeeps) {
                                      "id=$(window 'Korvanta Ver5.1') || stop 3\n"
                                      "sleep 1; menu $id s ") +
                              c.menu + "\ndialog=$(window '" + c.title + "') || stop 4\n" +
-                             "xdotool windowfocus --sync $dialog; sleep 0.3\nxdotool key " + c.keys +
-                             "; sleep 0.2; xdotool key " + c.ending +
+                             "xdotool windowfocus --sync $dialog; sleep 0.5\nxdotool key --delay 100 " + c.keys +
+                             "; sleep 0.3; xdotool key " + c.ending +
                              "\nsleep 1; menu $id f c; ended || stop 5; wait $pid"),
                   0)
             << c.title << " " << c.keys;
