@@ -7,6 +7,7 @@
 
 #include "app/shell.h"
 #include "input/key_name.h"
+#include "platform/win32/dialog_controls.h"
 #include "platform/win32/dialogs.h"
 #include "platform/win32/keys_layout.h"
 #include "platform/win32/win32_text.h"
@@ -21,31 +22,6 @@ namespace korvanta {
 namespace {
 
 constexpr uint32_t kStrCaptureArrow = 10604;
-
-void SetText(HWND dialog, int id, const std::string& text) { SetDlgItemTextW(dialog, id, Widen(text).c_str()); }
-
-std::string Text(HWND dialog, int id) {
-    HWND control = GetDlgItem(dialog, id);
-    std::vector<wchar_t> text(static_cast<size_t>(GetWindowTextLengthW(control)) + 1);
-    GetWindowTextW(control, text.data(), static_cast<int>(text.size()));
-    return Narrow(text.data());
-}
-
-bool Checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
-void Check(HWND dialog, int id, bool on) { CheckDlgButton(dialog, id, on ? BST_CHECKED : BST_UNCHECKED); }
-
-// A drop-down or list box filled with `items`, `position` selected (-1 none).
-void FillList(HWND dialog, int id, const std::vector<std::string>& items, int position, bool listBox = false) {
-    UINT add = listBox ? LB_ADDSTRING : CB_ADDSTRING;
-    UINT select = listBox ? LB_SETCURSEL : CB_SETCURSEL;
-    for (const std::string& item : items)
-        SendDlgItemMessageW(dialog, id, add, 0, reinterpret_cast<LPARAM>(Widen(item).c_str()));
-    SendDlgItemMessageW(dialog, id, select, static_cast<WPARAM>(position), 0);
-}
-
-int Selected(HWND dialog, int id, bool listBox = false) {
-    return static_cast<int>(SendDlgItemMessageW(dialog, id, listBox ? LB_GETCURSEL : CB_GETCURSEL, 0, 0));
-}
 
 // The joystick tab's rows (Start, Select, A, B) and where each sits in the
 // masks, kept as A, B, Select, Start.
@@ -129,21 +105,21 @@ private:
         const KeyConfig& d = model_.draft;
         for (int set = 0; set < 2; ++set)
             for (int row = 0; row < 4; ++row)
-                Check(window, kKeySetIds[set].autoshot[row], d.autoshot[set][kJoystickRowButtons[row]]);
+                SetCheck(window, kKeySetIds[set].autoshot[row], d.autoshot[set][kJoystickRowButtons[row]]);
         std::vector<std::string> buttons = KeysDialog::JoystickButtonNames();
         for (int joystick = 0; joystick < 2; ++joystick)
             for (int row = 0; row < 4; ++row) {
-                FillList(window, kJoystickIds[joystick].lists[row], buttons,
+                FillCombo(window, kJoystickIds[joystick].lists[row], buttons,
                          model_.JoystickPosition(joystick, kJoystickRowMasks[row]));
-                Check(window, kJoystickIds[joystick].autoshot[row], d.autoshot[2 + joystick][kJoystickRowButtons[row]]);
+                SetCheck(window, kJoystickIds[joystick].autoshot[row], d.autoshot[2 + joystick][kJoystickRowButtons[row]]);
             }
         for (int pad = 0; pad < 4; ++pad) {
-            FillList(window, kPadKeyLists[pad], KeysDialog::KeySetNames(), d.padKey[pad] + 1);
-            FillList(window, kPadJoyLists[pad], KeysDialog::JoystickNames(), d.padJoy[pad] + 1);
+            FillCombo(window, kPadKeyLists[pad], KeysDialog::KeySetNames(), d.padKey[pad] + 1);
+            FillCombo(window, kPadJoyLists[pad], KeysDialog::JoystickNames(), d.padJoy[pad] + 1);
         }
-        FillList(window, kKeysExtList, KeysDialog::ExtDeviceNames(), model_.extSelection, true);
-        SetText(window, kKeysExtNote, KeysDialog::ExtDeviceNote(model_.extSelection));
-        FillList(window, kKeysSpeedList, KeysDialog::SpeedNames(), d.autoshotSpeed - 1);
+        FillListBox(window, kKeysExtList, KeysDialog::ExtDeviceNames(), model_.extSelection);
+        SetControlText(window, kKeysExtNote, KeysDialog::ExtDeviceNote(model_.extSelection));
+        FillCombo(window, kKeysSpeedList, KeysDialog::SpeedNames(), d.autoshotSpeed - 1);
         ShowKeys();
         ShowTab(0);
         ShowWindow(window, SW_SHOWDEFAULT);
@@ -165,8 +141,8 @@ private:
             return TRUE;
         }
         if (id == kKeysExtList && code == LBN_SELCHANGE) {
-            model_.extSelection = Selected(window, kKeysExtList, true);
-            SetText(window, kKeysExtNote, KeysDialog::ExtDeviceNote(model_.extSelection));
+            model_.extSelection = ListBoxSelection(window, kKeysExtList);
+            SetControlText(window, kKeysExtNote, KeysDialog::ExtDeviceNote(model_.extSelection));
             return TRUE;
         }
         if (id == kKeysDetail && code == BN_CLICKED) {
@@ -195,13 +171,13 @@ private:
         for (int set = 0; set < 2; ++set) {
             KeyCapture target = set == 0 ? KeyCapture::Set1 : KeyCapture::Set2;
             for (int row = 0; row < kPadButtons; ++row) {
-                SetText(window, kKeySetIds[set].edits[row], model_.KeyText(target, row));
-                SetText(window, kKeySetIds[set].arrows[row], model_.CaptureRow(target) == row && arrow ? arrow : "");
+                SetControlText(window, kKeySetIds[set].edits[row], model_.KeyText(target, row));
+                SetControlText(window, kKeySetIds[set].arrows[row], model_.CaptureRow(target) == row && arrow ? arrow : "");
             }
         }
         for (int row = 0; row < kShortcutCount; ++row) {
-            SetText(window, kShortcutEdits[row], model_.KeyText(KeyCapture::Shortcuts, row));
-            SetText(window, kShortcutArrows[row],
+            SetControlText(window, kShortcutEdits[row], model_.KeyText(KeyCapture::Shortcuts, row));
+            SetControlText(window, kShortcutArrows[row],
                     model_.CaptureRow(KeyCapture::Shortcuts) == row && arrow ? arrow : "");
         }
     }
@@ -235,14 +211,14 @@ private:
         for (int joystick = 0; joystick < 2; ++joystick)
             for (int row = 0; row < 4; ++row) {
                 const JoystickIds& ids = kJoystickIds[joystick];
-                model_.SetJoystickPosition(joystick, kJoystickRowMasks[row], Selected(window, ids.lists[row]));
+                model_.SetJoystickPosition(joystick, kJoystickRowMasks[row], ComboSelection(window, ids.lists[row]));
                 d.autoshot[2 + joystick][kJoystickRowButtons[row]] = Checked(window, ids.autoshot[row]);
             }
         for (int pad = 0; pad < 4; ++pad) {
-            d.padKey[pad] = Selected(window, kPadKeyLists[pad]) - 1;
-            d.padJoy[pad] = Selected(window, kPadJoyLists[pad]) - 1;
+            d.padKey[pad] = ComboSelection(window, kPadKeyLists[pad]) - 1;
+            d.padJoy[pad] = ComboSelection(window, kPadJoyLists[pad]) - 1;
         }
-        int speed = Selected(window, kKeysSpeedList);
+        int speed = ComboSelection(window, kKeysSpeedList);
         if (speed >= 0) d.autoshotSpeed = speed + 1;
         model_.Ok(shell_.settings.keys, shell_.input);
         EndDialog(window, 1);
@@ -287,31 +263,31 @@ public:
 private:
     void Show() {
         const CreateNesValues& v = model_.values;
-        SetText(window, kCreatePrg, v.prgPath);
-        SetText(window, kCreateChr, v.chrPath);
-        SetText(window, kCreateOutput, v.outputPath);
-        SetText(window, kCreateMapper, v.mapperText);
-        Check(window, kCreateVertical, v.verticalMirroring);
-        Check(window, kCreateBattery, v.batteryBackup);
-        Check(window, kCreateTrainer, v.trainer);
-        Check(window, kCreateFourScreen, v.fourScreen);
+        SetControlText(window, kCreatePrg, v.prgPath);
+        SetControlText(window, kCreateChr, v.chrPath);
+        SetControlText(window, kCreateOutput, v.outputPath);
+        SetControlText(window, kCreateMapper, v.mapperText);
+        SetCheck(window, kCreateVertical, v.verticalMirroring);
+        SetCheck(window, kCreateBattery, v.batteryBackup);
+        SetCheck(window, kCreateTrainer, v.trainer);
+        SetCheck(window, kCreateFourScreen, v.fourScreen);
     }
 
     void ShowFigures() {
-        SetText(window, kCreatePrgKb, CreateNesDialog::KbText(model_.prg));
-        SetText(window, kCreatePrgSum, CreateNesDialog::HexText(model_.prg.sum));
-        SetText(window, kCreatePrgCrc, CreateNesDialog::HexText(model_.prg.crc));
-        SetText(window, kCreateChrKb, CreateNesDialog::KbText(model_.chr));
-        SetText(window, kCreateChrSum, CreateNesDialog::HexText(model_.chr.sum));
-        SetText(window, kCreateChrCrc, CreateNesDialog::HexText(model_.chr.crc));
+        SetControlText(window, kCreatePrgKb, CreateNesDialog::KbText(model_.prg));
+        SetControlText(window, kCreatePrgSum, CreateNesDialog::HexText(model_.prg.sum));
+        SetControlText(window, kCreatePrgCrc, CreateNesDialog::HexText(model_.prg.crc));
+        SetControlText(window, kCreateChrKb, CreateNesDialog::KbText(model_.chr));
+        SetControlText(window, kCreateChrSum, CreateNesDialog::HexText(model_.chr.sum));
+        SetControlText(window, kCreateChrCrc, CreateNesDialog::HexText(model_.chr.crc));
     }
 
     void Take() {
         CreateNesValues& v = model_.values;
-        v.prgPath = Text(window, kCreatePrg);
-        v.chrPath = Text(window, kCreateChr);
-        v.outputPath = Text(window, kCreateOutput);
-        v.mapperText = Text(window, kCreateMapper);
+        v.prgPath = ControlText(window, kCreatePrg);
+        v.chrPath = ControlText(window, kCreateChr);
+        v.outputPath = ControlText(window, kCreateOutput);
+        v.mapperText = ControlText(window, kCreateMapper);
         v.verticalMirroring = Checked(window, kCreateVertical);
         v.batteryBackup = Checked(window, kCreateBattery);
         v.trainer = Checked(window, kCreateTrainer);
@@ -340,73 +316,48 @@ private:
     CreateNesDialog model_;
 };
 
-class KaraokeView final : public DialogBase {
+class KaraokeView final : public BoundDialog {
 public:
     explicit KaraokeView(const KaraokeSettings& current) : model_(current) {}
 
-    INT_PTR DialogProc(UINT message, WPARAM wParam, LPARAM) override {
-        if (message == WM_INITDIALOG) {
-            FillList(window, kKaraokePack, model_.PackNames(), static_cast<int>(model_.settings.packSelection));
-            CheckRadioButton(window, kKaraokeComputer, kKaraokePlayer,
-                             model_.settings.autoSing ? kKaraokeComputer : kKaraokePlayer);
-            ShowWindow(window, SW_SHOWDEFAULT);
-            return TRUE;
-        }
-        if (message != WM_COMMAND) return FALSE;
-        if (LOWORD(wParam) == IDOK) {
-            int pack = Selected(window, kKaraokePack);
-            if (pack >= 0) model_.settings.packSelection = static_cast<uint32_t>(pack);
-            model_.settings.autoSing = Checked(window, kKaraokeComputer);
-            EndDialog(window, 1);
-            return TRUE;
-        }
-        if (LOWORD(wParam) == IDCANCEL) {
-            EndDialog(window, 0);
-            return TRUE;
-        }
-        return FALSE;
+    void InitControls() override {
+        FillCombo(window, kKaraokePack, model_.PackNames(), static_cast<int>(model_.settings.packSelection));
+        CheckRadioButton(window, kKaraokeComputer, kKaraokePlayer,
+                         model_.settings.autoSing ? kKaraokeComputer : kKaraokePlayer);
     }
 
     const KaraokeSettings& Settings() const { return model_.settings; }
 
 private:
+    void Apply() override {
+        int pack = ComboSelection(window, kKaraokePack);
+        if (pack >= 0) model_.settings.packSelection = static_cast<uint32_t>(pack);
+        model_.settings.autoSing = Checked(window, kKaraokeComputer);
+    }
+
     KaraokeDialog model_;
 };
 
-class TabletView final : public DialogBase {
+class TabletView final : public BoundDialog {
 public:
     explicit TabletView(int mode) : mode_(mode == 1 ? 1 : 0) {}
 
-    INT_PTR DialogProc(UINT message, WPARAM wParam, LPARAM) override {
-        if (message == WM_INITDIALOG) {
-            CheckRadioButton(window, kTabletFaithful, kTabletEasy, mode_ == 1 ? kTabletEasy : kTabletFaithful);
-            ShowWindow(window, SW_SHOWDEFAULT);
-            return TRUE;
-        }
-        if (message != WM_COMMAND) return FALSE;
-        if (LOWORD(wParam) == IDOK) {
-            mode_ = Checked(window, kTabletEasy) ? 1 : 0;
-            EndDialog(window, 1);
-            return TRUE;
-        }
-        if (LOWORD(wParam) == IDCANCEL) {
-            EndDialog(window, 0);
-            return TRUE;
-        }
-        return FALSE;
+    void InitControls() override {
+        CheckRadioButton(window, kTabletFaithful, kTabletEasy, mode_ == 1 ? kTabletEasy : kTabletFaithful);
     }
 
     int Mode() const { return mode_; }
 
 private:
+    void Apply() override { mode_ = Checked(window, kTabletEasy) ? 1 : 0; }
+
     int mode_;
 };
 
 }  // namespace
 
 INT_PTR ShowKeysDialog(HWND owner, Shell& shell) {
-    INITCOMMONCONTROLSEX classes{sizeof classes, ICC_TAB_CLASSES};
-    InitCommonControlsEx(&classes);
+    UseCommonControls();
     KeysView view(shell);
     return OpenModal(view, kDlgKeys, owner);
 }

@@ -14,6 +14,7 @@ INT_PTR BoundDialog::DialogProc(UINT message, WPARAM wParam, LPARAM lParam) {
             ShowWindow(window, SW_SHOWDEFAULT);
             return defaultFocus;
         }
+        // The close box: the common procedure ends the dialog with 0.
         case WM_CLOSE: Cancelled(); return TRUE;
         case WM_NOTIFY: return Notify(*reinterpret_cast<const NMHDR*>(lParam));
         case WM_COMMAND:
@@ -67,6 +68,17 @@ void FillCombo(HWND dialog, int id, const std::vector<std::string>& items, int s
 
 int ComboSelection(HWND dialog, int id) {
     return static_cast<int>(SendDlgItemMessageW(dialog, id, CB_GETCURSEL, 0, 0));
+}
+
+void FillListBox(HWND dialog, int id, const std::vector<std::string>& items, int selected) {
+    SendDlgItemMessageW(dialog, id, LB_RESETCONTENT, 0, 0);
+    for (const std::string& item : items)
+        SendDlgItemMessageW(dialog, id, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(item).c_str()));
+    SendDlgItemMessageW(dialog, id, LB_SETCURSEL, static_cast<WPARAM>(selected), 0);
+}
+
+int ListBoxSelection(HWND dialog, int id) {
+    return static_cast<int>(SendDlgItemMessageW(dialog, id, LB_GETCURSEL, 0, 0));
 }
 
 void SetTrackbar(HWND dialog, int id, int low, int high, int step, int value) {

@@ -49,6 +49,9 @@ void ShowControl(HWND dialog, int id, bool shown);
 // A drop-down list filled with `items`, `selected` chosen (-1: none).
 void FillCombo(HWND dialog, int id, const std::vector<std::string>& items, int selected);
 int ComboSelection(HWND dialog, int id);
+// The same for a list box.
+void FillListBox(HWND dialog, int id, const std::vector<std::string>& items, int selected);
+int ListBoxSelection(HWND dialog, int id);
 
 // A trackbar over low..high with ticks and pages every `step`.
 void SetTrackbar(HWND dialog, int id, int low, int high, int step, int value);
