@@ -8,8 +8,10 @@
 // must be inlined, or the registers would live in memory.
 #if defined(__GNUC__)
 #define KORVANTA_INLINE __attribute__((always_inline))
+#define KORVANTA_UNREACHABLE() __builtin_unreachable()
 #else
 #define KORVANTA_INLINE
+#define KORVANTA_UNREACHABLE() break
 #endif
 
 namespace korvanta {
@@ -59,6 +61,42 @@ uint32_t FetchOutsideFastPath(Console& console, uint16_t pc, bool sramOn) {
     uint32_t opcode = console.ReadByte(pc);
     uint32_t operand = console.ReadWord(static_cast<uint16_t>(pc + 1));
     return opcode | operand << 8 | kFetchedThroughBus;
+}
+
+// Helpers of the Run loop used by more than one of its operations. They are
+// functions over the registers, not lambdas that call lambdas: a closure
+// holding another closure's address keeps the registers it captures in memory.
+
+// After a call into the Bus: the sprite DMA adds cycles, a board may
+// schedule an interrupt or pause the game.
+KORVANTA_INLINE inline void Resume(const Machine& m, uint32_t& cycles, uint32_t& checkAt, LoopWatch& loop) {
+    cycles = m.cycles;
+    checkAt = 0;
+    loop.Forget();
+}
+
+KORVANTA_INLINE inline uint8_t BusRead(Console& console, uint16_t address, uint32_t& cycles, uint32_t& checkAt,
+                                       LoopWatch& loop) {
+    console.machine.cycles = cycles;
+    // Picture-unit reads change nothing the checks look at; games poll
+    // $2002 in tight loops, so those go straight to it.
+    if ((address & 0xE000) == 0x2000) return console.ReadPpuRegister(address);
+    uint8_t value = console.ReadByte(address);
+    Resume(console.machine, cycles, checkAt, loop);
+    return value;
+}
+
+// No decimal mode: D never changes the sum.
+KORVANTA_INLINE inline void AddWithCarry(uint8_t v, uint8_t& a, uint32_t& c, uint32_t& nz, uint8_t& p) {
+    uint32_t sum = a + v + c;
+    p = static_cast<uint8_t>((p & ~kFlagV) | (((a ^ sum) & (v ^ sum) & 0x80) >> 1));
+    c = sum >> 8;
+    nz = a = static_cast<uint8_t>(sum);
+}
+
+KORVANTA_INLINE inline void Compare(uint8_t reg, uint8_t v, uint32_t& c, uint32_t& nz) {
+    c = reg >= v;
+    nz = static_cast<uint8_t>(reg - v);
 }
 
 }  // namespace
@@ -129,34 +167,11 @@ void Cpu::Run(RunMode mode) {
         p = AssembleStatus(p, nz, c);
         m.cycles = cycles;
     };
-    // After a call into the Bus: the sprite DMA adds cycles, a board may
-    // schedule an interrupt or pause the game.
-    // The program window the last instruction came from, and the address of
-    // its first byte (kNoCodeWindow: none). Boards move the windows only
-    // from a Bus call or a timed check, and both let go of it.
-    constexpr uint32_t kNoCodeWindow = 0x10000;
-    const uint8_t* codeWindow = nullptr;
-    uint32_t codeBase = kNoCodeWindow;
-    auto resume = [&]() KORVANTA_INLINE {
-        cycles = m.cycles;
-        checkAt = 0;
-        loop.Forget();
-        codeBase = kNoCodeWindow;
-    };
-    auto busRead = [&](uint16_t address) KORVANTA_INLINE -> uint8_t {
-        m.cycles = cycles;
-        // Picture-unit reads change nothing the checks look at; games poll
-        // $2002 in tight loops, so those go straight to it.
-        if ((address & 0xE000) == 0x2000) return console_.ReadPpuRegister(address);
-        uint8_t value = console_.ReadByte(address);
-        resume();
-        return value;
-    };
     auto read = [&](uint16_t address) KORVANTA_INLINE -> uint8_t {
         if (address < 0x2000) return ram[address & 0x7FF];
         if (address >= 0x8000) return m.prgWindow[(address >> 13) & 3][address & 0x1FFF];
         if (address >= 0x6000 && SramEnabled()) return sram[address & 0x1FFF];
-        return busRead(address);
+        return BusRead(console_, address, cycles, checkAt, loop);
     };
     auto write = [&](uint16_t address, uint8_t value) KORVANTA_INLINE {
         if (address < 0x2000) {
@@ -170,7 +185,7 @@ void Cpu::Run(RunMode mode) {
             // (the mapper-2 image check reads the code that follows it).
             m.pc = static_cast<uint16_t>(m.instructionAddress + 1);
             console_.WriteByte(address, value);
-            resume();
+            Resume(m, cycles, checkAt, loop);
         }
     };
     auto push = [&](uint8_t value) KORVANTA_INLINE { ram[0x100 | s--] = value; };
@@ -181,12 +196,14 @@ void Cpu::Run(RunMode mode) {
         c = value & kFlagC;
         checkAt = 0;  // a waiting IRQ is taken right after I clears
     };
+    // The vector lies in the last program window.
     auto interrupt = [&](uint16_t vector) KORVANTA_INLINE {
-        push(static_cast<uint8_t>(pc >> 8));
-        push(static_cast<uint8_t>(pc));
-        push(AssembleStatus(p, nz, c));
+        ram[0x100 | s--] = static_cast<uint8_t>(pc >> 8);
+        ram[0x100 | s--] = static_cast<uint8_t>(pc);
+        ram[0x100 | s--] = AssembleStatus(p, nz, c);
         p |= kFlagI;
-        pc = static_cast<uint16_t>(read(vector) | read(vector + 1) << 8);
+        const uint8_t* page = m.prgWindow[3];
+        pc = static_cast<uint16_t>(page[vector & 0x1FFF] | page[(vector + 1) & 0x1FFF] << 8);
     };
 
     uint32_t operand = 0;
@@ -222,22 +239,13 @@ void Cpu::Run(RunMode mode) {
     auto ora = [&](uint8_t v) KORVANTA_INLINE { nz = a |= v; };
     auto andA = [&](uint8_t v) KORVANTA_INLINE { nz = a &= v; };
     auto eor = [&](uint8_t v) KORVANTA_INLINE { nz = a ^= v; };
-    // No decimal mode: D never changes the sum.
-    auto adc = [&](uint8_t v) KORVANTA_INLINE {
-        uint32_t sum = a + v + c;
-        p = static_cast<uint8_t>((p & ~kFlagV) | (((a ^ sum) & (v ^ sum) & 0x80) >> 1));
-        c = sum >> 8;
-        nz = a = static_cast<uint8_t>(sum);
-    };
-    auto sbc = [&](uint8_t v) KORVANTA_INLINE { adc(static_cast<uint8_t>(~v)); };
+    auto adc = [&](uint8_t v) KORVANTA_INLINE { AddWithCarry(v, a, c, nz, p); };
+    auto sbc = [&](uint8_t v) KORVANTA_INLINE { AddWithCarry(static_cast<uint8_t>(~v), a, c, nz, p); };
     auto lda = [&](uint8_t v) KORVANTA_INLINE { nz = a = v; };
     auto ldx = [&](uint8_t v) KORVANTA_INLINE { nz = x = v; };
     auto ldy = [&](uint8_t v) KORVANTA_INLINE { nz = y = v; };
-    auto compare = [&](uint8_t reg, uint8_t v) KORVANTA_INLINE {
-        c = reg >= v;
-        nz = static_cast<uint8_t>(reg - v);
-    };
-    auto cmpA = [&](uint8_t v) KORVANTA_INLINE { compare(a, v); };
+    auto compare = [&](uint8_t reg, uint8_t v) KORVANTA_INLINE { Compare(reg, v, c, nz); };
+    auto cmpA = [&](uint8_t v) KORVANTA_INLINE { Compare(a, v, c, nz); };
     auto bit = [&](uint8_t v) KORVANTA_INLINE {
         p = static_cast<uint8_t>((p & ~kFlagV) | (v & kFlagV));
         nz = static_cast<uint32_t>(v & kFlagN) << 2 | ((a & v) ? 1 : 0);
@@ -281,17 +289,18 @@ void Cpu::Run(RunMode mode) {
         loop.arrival = cycles;
         loop.vblankClear = vblankClear;
     };
-    auto branch = [&](bool taken) KORVANTA_INLINE {
+    // True when the branch jumps back far enough to close a wait loop.
+    auto branch = [&](bool taken) KORVANTA_INLINE -> bool {
         uint16_t next = static_cast<uint16_t>(pc + 1);
-        if (taken) {
-            uint16_t target = static_cast<uint16_t>(next + static_cast<int8_t>(operand));
-            cycles += ((next ^ target) & 0xFF00) ? 4 : 3;
-            pc = target;
-            if (static_cast<uint16_t>(m.instructionAddress - target) < kWaitLoopReach) arriveBackward();
-        } else {
+        if (!taken) {
             cycles += 2;
             pc = next;
+            return false;
         }
+        uint16_t target = static_cast<uint16_t>(next + static_cast<int8_t>(operand));
+        cycles += ((next ^ target) & 0xFF00) ? 4 : 3;
+        pc = target;
+        return static_cast<uint16_t>(m.instructionAddress - target) < kWaitLoopReach;
     };
     // The idle-loop opcodes skip the rest of the frame.
     auto endFrameNow = [&]() KORVANTA_INLINE { cycles = m.frameCycleBudget + kFrameEndSlack; };
@@ -299,15 +308,8 @@ void Cpu::Run(RunMode mode) {
     for (;;) {
         m.instructionAddress = pc;
         uint8_t opcode;
-        uint32_t intoWindow = static_cast<uint32_t>(pc) - codeBase;
-        if (intoWindow < 0x1FFE) {
-            const uint8_t* q = codeWindow + intoWindow;
-            opcode = q[0];
-            operand = q[1] | q[2] << 8;
-        } else if (pc >= 0x8000 && (pc & 0x1FFF) < 0x1FFE) {
-            codeBase = pc & 0xE000u;
-            codeWindow = m.prgWindow[(pc >> 13) & 3];
-            const uint8_t* q = codeWindow + (pc & 0x1FFF);
+        if (pc >= 0x8000 && (pc & 0x1FFF) < 0x1FFE) [[likely]] {
+            const uint8_t* q = m.prgWindow[(pc >> 13) & 3] + (pc & 0x1FFF);
             opcode = q[0];
             operand = q[1] | q[2] << 8;
         } else if (pc < 0x2000) {
@@ -316,7 +318,7 @@ void Cpu::Run(RunMode mode) {
         } else {
             m.cycles = cycles;
             uint32_t fetched = FetchOutsideFastPath(console_, pc, SramEnabled());
-            if (fetched & kFetchedThroughBus) resume();
+            if (fetched & kFetchedThroughBus) Resume(m, cycles, checkAt, loop);
             opcode = static_cast<uint8_t>(fetched);
             operand = (fetched >> 8) & 0xFFFF;
         }
@@ -414,14 +416,14 @@ void Cpu::Run(RunMode mode) {
             case 0xD8: p &= ~0x08; cycles += 2; break;
             case 0xF8: p |= 0x08; cycles += 2; break;
 
-            case 0x10: branch(!(nz & 0x280)); break;
-            case 0x30: branch(nz & 0x280); break;
-            case 0x50: branch(!(p & kFlagV)); break;
-            case 0x70: branch(p & kFlagV); break;
-            case 0x90: branch(!c); break;
-            case 0xB0: branch(c); break;
-            case 0xD0: branch(nz & 0xFF); break;
-            case 0xF0: branch(!(nz & 0xFF)); break;
+            case 0x10: if (branch(!(nz & 0x280))) arriveBackward(); break;
+            case 0x30: if (branch(nz & 0x280)) arriveBackward(); break;
+            case 0x50: if (branch(!(p & kFlagV))) arriveBackward(); break;
+            case 0x70: if (branch(p & kFlagV)) arriveBackward(); break;
+            case 0x90: if (branch(!c)) arriveBackward(); break;
+            case 0xB0: if (branch(c)) arriveBackward(); break;
+            case 0xD0: if (branch(nz & 0xFF)) arriveBackward(); break;
+            case 0xF0: if (branch(!(nz & 0xFF))) arriveBackward(); break;
 
             case 0x4C:
                 pc = static_cast<uint16_t>(operand);
@@ -494,11 +496,18 @@ void Cpu::Run(RunMode mode) {
             case 0x13: ldx(ram[zp()]); endFrameNow(); break;
             case 0x14: ldy(ram[zp()]); endFrameNow(); break;
 
-            // Every byte value has a label, so the dispatch needs no range check.
-            case 0xFF:
-            default: {
+            // The undocumented opcodes. Every byte value has a label, so the
+            // dispatch needs no range check.
+            case 0x03: case 0x07: case 0x0B: case 0x17: case 0x1B: case 0x1F: case 0x22: case 0x23: case 0x27: case 0x2B:
+            case 0x2F: case 0x32: case 0x33: case 0x37: case 0x3B: case 0x3F: case 0x42: case 0x43: case 0x47: case 0x4B:
+            case 0x4F: case 0x52: case 0x53: case 0x57: case 0x5B: case 0x5F: case 0x62: case 0x63: case 0x67: case 0x6B:
+            case 0x6F: case 0x72: case 0x73: case 0x77: case 0x7B: case 0x7F: case 0x83: case 0x87: case 0x8B: case 0x8F:
+            case 0x92: case 0x93: case 0x97: case 0x9B: case 0x9C: case 0x9E: case 0x9F: case 0xA3: case 0xA7: case 0xAB:
+            case 0xAF: case 0xB2: case 0xB3: case 0xB7: case 0xBB: case 0xBF: case 0xC3: case 0xC7: case 0xCB: case 0xCF:
+            case 0xD2: case 0xD3: case 0xD7: case 0xDB: case 0xDF: case 0xE3: case 0xE7: case 0xEB: case 0xEF: case 0xF2:
+            case 0xF3: case 0xF7: case 0xFB: case 0xFF: {
                 uint16_t address = static_cast<uint16_t>(pc - 1);
-                uint8_t again = busRead(address);
+                uint8_t again = BusRead(console_, address, cycles, checkAt, loop);
                 if (m.allowUndocumentedOpcodes) {
                     if ((again & 3) == 3) pc += 2;
                     break;
@@ -510,14 +519,14 @@ void Cpu::Run(RunMode mode) {
                 m.RunState = 0;
                 return;
             }
+            default: KORVANTA_UNREACHABLE();
         }
 
-        if (cycles < checkAt) continue;
+        if (cycles < checkAt) [[likely]] continue;
 
         m.cycles = cycles;
         // An interrupt or a board may act below.
         loop.Forget();
-        codeBase = kNoCodeWindow;
         if (cycles >= m.frameCycleBudget) {
             if (!vblankRaised) {
                 m.vblankFlag = 1;
