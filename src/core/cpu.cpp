@@ -67,22 +67,33 @@ uint32_t FetchOutsideFastPath(Console& console, uint16_t pc, bool sramOn) {
 // functions over the registers, not lambdas that call lambdas: a closure
 // holding another closure's address keeps the registers it captures in memory.
 
+// The program window the last instruction came from, and the address of
+// its first byte (kNone: none). Boards move the windows only from a Bus call
+// or a timed check, and both let go of it.
+struct CodeWindow {
+    static constexpr uint32_t kNone = 0x10000;
+    uint32_t base = kNone;
+    const uint8_t* bytes = nullptr;
+};
+
 // After a call into the Bus: the sprite DMA adds cycles, a board may
-// schedule an interrupt or pause the game.
-KORVANTA_INLINE inline void Resume(const Machine& m, uint32_t& cycles, uint32_t& checkAt, LoopWatch& loop) {
+// schedule an interrupt, switch banks or pause the game.
+KORVANTA_INLINE inline void Resume(const Machine& m, uint32_t& cycles, uint32_t& checkAt, LoopWatch& loop,
+                                   CodeWindow& code) {
     cycles = m.cycles;
     checkAt = 0;
     loop.Forget();
+    code.base = CodeWindow::kNone;
 }
 
 KORVANTA_INLINE inline uint8_t BusRead(Console& console, uint16_t address, uint32_t& cycles, uint32_t& checkAt,
-                                       LoopWatch& loop) {
+                                       LoopWatch& loop, CodeWindow& code) {
     console.machine.cycles = cycles;
     // Picture-unit reads change nothing the checks look at; games poll
     // $2002 in tight loops, so those go straight to it.
     if ((address & 0xE000) == 0x2000) return console.ReadPpuRegister(address);
     uint8_t value = console.ReadByte(address);
-    Resume(console.machine, cycles, checkAt, loop);
+    Resume(console.machine, cycles, checkAt, loop, code);
     return value;
 }
 
@@ -158,6 +169,7 @@ void Cpu::Run(RunMode mode) {
     // raise it again after a $2002 read has cleared it.
     bool vblankRaised = cycles >= m.frameCycleBudget;
     LoopWatch loop;
+    CodeWindow code;
 
     auto store = [&]() KORVANTA_INLINE {
         m.a = a;
@@ -171,7 +183,7 @@ void Cpu::Run(RunMode mode) {
         if (address < 0x2000) return ram[address & 0x7FF];
         if (address >= 0x8000) return m.prgWindow[(address >> 13) & 3][address & 0x1FFF];
         if (address >= 0x6000 && SramEnabled()) return sram[address & 0x1FFF];
-        return BusRead(console_, address, cycles, checkAt, loop);
+        return BusRead(console_, address, cycles, checkAt, loop, code);
     };
     auto write = [&](uint16_t address, uint8_t value) KORVANTA_INLINE {
         if (address < 0x2000) {
@@ -185,7 +197,7 @@ void Cpu::Run(RunMode mode) {
             // (the mapper-2 image check reads the code that follows it).
             m.pc = static_cast<uint16_t>(m.instructionAddress + 1);
             console_.WriteByte(address, value);
-            Resume(m, cycles, checkAt, loop);
+            Resume(m, cycles, checkAt, loop, code);
         }
     };
     auto push = [&](uint8_t value) KORVANTA_INLINE { ram[0x100 | s--] = value; };
@@ -308,8 +320,15 @@ void Cpu::Run(RunMode mode) {
     for (;;) {
         m.instructionAddress = pc;
         uint8_t opcode;
-        if (pc >= 0x8000 && (pc & 0x1FFF) < 0x1FFE) [[likely]] {
-            const uint8_t* q = m.prgWindow[(pc >> 13) & 3] + (pc & 0x1FFF);
+        uint32_t intoWindow = static_cast<uint32_t>(pc) - code.base;
+        if (intoWindow < 0x1FFE) [[likely]] {
+            const uint8_t* q = code.bytes + intoWindow;
+            opcode = q[0];
+            operand = q[1] | q[2] << 8;
+        } else if (pc >= 0x8000 && (pc & 0x1FFF) < 0x1FFE) {
+            code.base = pc & 0xE000u;
+            code.bytes = m.prgWindow[(pc >> 13) & 3];
+            const uint8_t* q = code.bytes + (pc & 0x1FFF);
             opcode = q[0];
             operand = q[1] | q[2] << 8;
         } else if (pc < 0x2000) {
@@ -318,7 +337,7 @@ void Cpu::Run(RunMode mode) {
         } else {
             m.cycles = cycles;
             uint32_t fetched = FetchOutsideFastPath(console_, pc, SramEnabled());
-            if (fetched & kFetchedThroughBus) Resume(m, cycles, checkAt, loop);
+            if (fetched & kFetchedThroughBus) Resume(m, cycles, checkAt, loop, code);
             opcode = static_cast<uint8_t>(fetched);
             operand = (fetched >> 8) & 0xFFFF;
         }
@@ -507,7 +526,7 @@ void Cpu::Run(RunMode mode) {
             case 0xD2: case 0xD3: case 0xD7: case 0xDB: case 0xDF: case 0xE3: case 0xE7: case 0xEB: case 0xEF: case 0xF2:
             case 0xF3: case 0xF7: case 0xFB: case 0xFF: {
                 uint16_t address = static_cast<uint16_t>(pc - 1);
-                uint8_t again = BusRead(console_, address, cycles, checkAt, loop);
+                uint8_t again = BusRead(console_, address, cycles, checkAt, loop, code);
                 if (m.allowUndocumentedOpcodes) {
                     if ((again & 3) == 3) pc += 2;
                     break;
@@ -527,6 +546,7 @@ void Cpu::Run(RunMode mode) {
         m.cycles = cycles;
         // An interrupt or a board may act below.
         loop.Forget();
+        code.base = CodeWindow::kNone;
         if (cycles >= m.frameCycleBudget) {
             if (!vblankRaised) {
                 m.vblankFlag = 1;
