@@ -76,24 +76,40 @@ struct CodeWindow {
     const uint8_t* bytes = nullptr;
 };
 
+// The first cycle count at which a post-instruction check can have an
+// effect; 0 when the next instruction must be followed by the checks.
+uint32_t NextCheckTime(const Machine& m, RunMode mode, uint32_t cycles, uint8_t p) {
+    if (mode == RunMode::SingleStep || (mode == RunMode::RunWhileRunning && m.RunState != 1)) return 0;
+    uint32_t next = m.frameCycleBudget;
+    if (cycles >= next) return 0;  // every instruction until the frame ends
+    if (m.irqPending && !(p & kFlagI)) return 0;
+    if (!(m.apuFrameMode & 0x40) && m.apuFrameIrqTime < next) next = m.apuFrameIrqTime;
+    if (m.dmcIrqTime && m.dmcIrqTime < next) next = m.dmcIrqTime;
+    // The board's timer fires once cycles exceed its time; a time of
+    // $FFFFFFFF wraps to 0 here, which only means checking every time.
+    if (m.boardIrqTime && m.boardIrqTime + 1 < next) next = m.boardIrqTime + 1;
+    return next;
+}
+
 // After a call into the Bus: the sprite DMA adds cycles, a board may
-// schedule an interrupt, switch banks or pause the game.
-KORVANTA_INLINE inline void Resume(const Machine& m, uint32_t& cycles, uint32_t& checkAt, LoopWatch& loop,
-                                   CodeWindow& code) {
+// schedule an interrupt, switch banks or pause the game. The checks are due
+// at once only if the call made them so.
+KORVANTA_INLINE inline void Resume(const Machine& m, RunMode mode, uint32_t& cycles, uint32_t& checkAt,
+                                   LoopWatch& loop, CodeWindow& code) {
     cycles = m.cycles;
-    checkAt = 0;
+    checkAt = NextCheckTime(m, mode, cycles, m.p);
     loop.Forget();
     code.base = CodeWindow::kNone;
 }
 
-KORVANTA_INLINE inline uint8_t BusRead(Console& console, uint16_t address, uint32_t& cycles, uint32_t& checkAt,
-                                       LoopWatch& loop, CodeWindow& code) {
+KORVANTA_INLINE inline uint8_t BusRead(Console& console, RunMode mode, uint16_t address, uint32_t& cycles,
+                                       uint32_t& checkAt, LoopWatch& loop, CodeWindow& code) {
     console.machine.cycles = cycles;
     // Picture-unit reads change nothing the checks look at; games poll
     // $2002 in tight loops, so those go straight to it.
     if ((address & 0xE000) == 0x2000) return console.ReadPpuRegister(address);
     uint8_t value = console.ReadByte(address);
-    Resume(console.machine, cycles, checkAt, loop, code);
+    Resume(console.machine, mode, cycles, checkAt, loop, code);
     return value;
 }
 
@@ -131,19 +147,6 @@ void Cpu::StartFrame() {
     m.suppressFirstNmi = 0;
 }
 
-uint32_t Cpu::NextCheckTime(uint32_t cycles, uint8_t p) const {
-    const Machine& m = console_.machine;
-    uint32_t next = m.frameCycleBudget;
-    if (cycles >= next) return 0;  // every instruction until the frame ends
-    if (m.irqPending && !(p & kFlagI)) return 0;
-    if (!(m.apuFrameMode & 0x40) && m.apuFrameIrqTime < next) next = m.apuFrameIrqTime;
-    if (m.dmcIrqTime && m.dmcIrqTime < next) next = m.dmcIrqTime;
-    // The board's timer fires once cycles exceed its time; a time of
-    // $FFFFFFFF wraps to 0 here, which only means checking every time.
-    if (m.boardIrqTime && m.boardIrqTime + 1 < next) next = m.boardIrqTime + 1;
-    return next;
-}
-
 void Cpu::Run(RunMode mode) {
     Machine& m = console_.machine;
     if (m.frameStartPending) StartFrame();
@@ -161,9 +164,8 @@ void Cpu::Run(RunMode mode) {
     p &= kStoredFlags;
     uint32_t cycles = m.cycles;
     // Only Bus accesses, the board's hooks and CLI/PLP/RTI can change what
-    // the post-instruction checks see; each of them sets checkAt to 0.
-    bool stopAfterOne = mode == RunMode::SingleStep || (mode == RunMode::RunWhileRunning && m.RunState != 1);
-    uint32_t checkAt = stopAfterOne ? 0 : NextCheckTime(cycles, p);
+    // the post-instruction checks see; each of them sets checkAt anew.
+    uint32_t checkAt = NextCheckTime(m, mode, cycles, p);
     // The vertical-blank flag is raised once, by the instruction that
     // reaches the budget; the checks in the frame's last cycles must not
     // raise it again after a $2002 read has cleared it.
@@ -183,7 +185,7 @@ void Cpu::Run(RunMode mode) {
         if (address < 0x2000) return ram[address & 0x7FF];
         if (address >= 0x8000) return m.prgWindow[(address >> 13) & 3][address & 0x1FFF];
         if (address >= 0x6000 && SramEnabled()) return sram[address & 0x1FFF];
-        return BusRead(console_, address, cycles, checkAt, loop, code);
+        return BusRead(console_, mode, address, cycles, checkAt, loop, code);
     };
     auto write = [&](uint16_t address, uint8_t value) KORVANTA_INLINE {
         if (address < 0x2000) {
@@ -197,7 +199,7 @@ void Cpu::Run(RunMode mode) {
             // (the mapper-2 image check reads the code that follows it).
             m.pc = static_cast<uint16_t>(m.instructionAddress + 1);
             console_.WriteByte(address, value);
-            Resume(m, cycles, checkAt, loop, code);
+            Resume(m, mode, cycles, checkAt, loop, code);
         }
     };
     auto push = [&](uint8_t value) KORVANTA_INLINE { ram[0x100 | s--] = value; };
@@ -337,7 +339,7 @@ void Cpu::Run(RunMode mode) {
         } else {
             m.cycles = cycles;
             uint32_t fetched = FetchOutsideFastPath(console_, pc, SramEnabled());
-            if (fetched & kFetchedThroughBus) Resume(m, cycles, checkAt, loop, code);
+            if (fetched & kFetchedThroughBus) Resume(m, mode, cycles, checkAt, loop, code);
             opcode = static_cast<uint8_t>(fetched);
             operand = (fetched >> 8) & 0xFFFF;
         }
@@ -526,7 +528,7 @@ void Cpu::Run(RunMode mode) {
             case 0xD2: case 0xD3: case 0xD7: case 0xDB: case 0xDF: case 0xE3: case 0xE7: case 0xEB: case 0xEF: case 0xF2:
             case 0xF3: case 0xF7: case 0xFB: case 0xFF: {
                 uint16_t address = static_cast<uint16_t>(pc - 1);
-                uint8_t again = BusRead(console_, address, cycles, checkAt, loop, code);
+                uint8_t again = BusRead(console_, mode, address, cycles, checkAt, loop, code);
                 if (m.allowUndocumentedOpcodes) {
                     if ((again & 3) == 3) pc += 2;
                     break;
@@ -581,7 +583,7 @@ void Cpu::Run(RunMode mode) {
             store();
             return;
         }
-        checkAt = NextCheckTime(cycles, p);
+        checkAt = NextCheckTime(m, mode, cycles, p);
     }
 }
 
