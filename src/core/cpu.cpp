@@ -187,7 +187,8 @@ void Cpu::Run(RunMode mode) {
         if (address >= 0x6000 && SramEnabled()) return sram[address & 0x1FFF];
         return BusRead(console_, mode, address, cycles, checkAt, loop, code);
     };
-    auto write = [&](uint16_t address, uint8_t value) KORVANTA_INLINE {
+    // `length`: the storing instruction's length (pc is already past it).
+    auto write = [&](uint16_t address, uint8_t value, int length) KORVANTA_INLINE {
         if (address < 0x2000) {
             ram[address & 0x7FF] = value;
         } else if (address >= 0x6000 && address < 0x8000 && SramEnabled()) {
@@ -197,7 +198,7 @@ void Cpu::Run(RunMode mode) {
             m.cycles = cycles;
             // Boards see PC at the storing instruction's first operand byte
             // (the mapper-2 image check reads the code that follows it).
-            m.pc = static_cast<uint16_t>(m.instructionAddress + 1);
+            m.pc = static_cast<uint16_t>(pc - length + 1);
             console_.WriteByte(address, value);
             Resume(m, mode, cycles, checkAt, loop, code);
         }
@@ -287,7 +288,8 @@ void Cpu::Run(RunMode mode) {
     // A backward jump arrives at a possible wait loop's head: the second
     // arrival in a row with the same registers counts the passes that
     // would repeat until the next event.
-    auto arriveBackward = [&]() KORVANTA_INLINE {
+    // `closing`: the address of the jump back.
+    auto arriveBackward = [&](uint16_t closing) KORVANTA_INLINE {
         LoopRegisters now{nz, c, a, x, y, s, p};
         bool vblankClear = !m.vblankFlag;
         if (pc != loop.head) {
@@ -297,31 +299,32 @@ void Cpu::Run(RunMode mode) {
         } else if (now != loop.registers) {
             loop.registers = now;
         } else if (!loop.notALoop) {
-            cycles += SkippableLoopCycles(console_, pc, m.instructionAddress, now, loop.arrival, cycles, checkAt,
+            cycles += SkippableLoopCycles(console_, pc, closing, now, loop.arrival, cycles, checkAt,
                                           vblankClear && loop.vblankClear, loop.notALoop);
         }
         loop.arrival = cycles;
         loop.vblankClear = vblankClear;
     };
-    // True when the branch jumps back far enough to close a wait loop.
-    auto branch = [&](bool taken) KORVANTA_INLINE -> bool {
+    // The branch's own address when it jumps back far enough to close a
+    // wait loop, else LoopWatch::kNone.
+    auto branch = [&](bool taken) KORVANTA_INLINE -> uint32_t {
         uint16_t next = static_cast<uint16_t>(pc + 1);
+        uint16_t start = static_cast<uint16_t>(pc - 1);
         if (!taken) {
             cycles += 2;
             pc = next;
-            return false;
+            return LoopWatch::kNone;
         }
         uint16_t target = static_cast<uint16_t>(next + static_cast<int8_t>(operand));
         cycles += ((next ^ target) & 0xFF00) ? 4 : 3;
         pc = target;
-        return static_cast<uint16_t>(m.instructionAddress - target) < kWaitLoopReach;
+        return static_cast<uint16_t>(start - target) < kWaitLoopReach ? start : LoopWatch::kNone;
     };
     // The idle-loop opcodes skip the rest of the frame.
     auto endFrameNow = [&]() KORVANTA_INLINE { cycles = m.frameCycleBudget + kFrameEndSlack; };
 
     for (;;) {
-        m.instructionAddress = pc;
-        uint8_t opcode;
+        uint32_t opcode;
         uint32_t intoWindow = static_cast<uint32_t>(pc) - code.base;
         if (intoWindow < 0x1FFE) [[likely]] {
             const uint8_t* q = code.bytes + intoWindow;
@@ -359,8 +362,8 @@ void Cpu::Run(RunMode mode) {
 #define KORVANTA_RMW_GROUP(base, op)                                                      \
     case base + 0x06: { uint8_t e = zp(); ram[e] = op(ram[e]); cycles += 5; break; }      \
     case base + 0x16: { uint8_t e = zpx(); ram[e] = op(ram[e]); cycles += 6; break; }     \
-    case base + 0x0E: { uint16_t e = abs(); write(e, op(read(e))); cycles += 6; break; }  \
-    case base + 0x1E: { uint16_t e = absFlat(x); write(e, op(read(e))); cycles += 7; break; }
+    case base + 0x0E: { uint16_t e = abs(); write(e, op(read(e)), 3); cycles += 6; break; }  \
+    case base + 0x1E: { uint16_t e = absFlat(x); write(e, op(read(e)), 3); cycles += 7; break; }
 
         switch (opcode) {
             KORVANTA_ALU_GROUP(0x00, ora, absCross)
@@ -386,17 +389,17 @@ void Cpu::Run(RunMode mode) {
 
             case 0x85: ram[zp()] = a; cycles += 3; break;
             case 0x95: ram[zpx()] = a; cycles += 4; break;
-            case 0x8D: write(abs(), a); cycles += 4; break;
-            case 0x9D: write(absFlat(x), a); cycles += 5; break;
-            case 0x99: write(absFlat(y), a); cycles += 5; break;
-            case 0x81: write(indX(), a); cycles += 6; break;
-            case 0x91: write(indYCross(), a); cycles += 6; break;
+            case 0x8D: write(abs(), a, 3); cycles += 4; break;
+            case 0x9D: write(absFlat(x), a, 3); cycles += 5; break;
+            case 0x99: write(absFlat(y), a, 3); cycles += 5; break;
+            case 0x81: write(indX(), a, 2); cycles += 6; break;
+            case 0x91: write(indYCross(), a, 2); cycles += 6; break;
             case 0x86: ram[zp()] = x; cycles += 3; break;
             case 0x96: ram[zpy()] = x; cycles += 4; break;
-            case 0x8E: write(abs(), x); cycles += 4; break;
+            case 0x8E: write(abs(), x, 3); cycles += 4; break;
             case 0x84: ram[zp()] = y; cycles += 3; break;
             case 0x94: ram[zpx()] = y; cycles += 4; break;
-            case 0x8C: write(abs(), y); cycles += 4; break;
+            case 0x8C: write(abs(), y, 3); cycles += 4; break;
 
             case 0xA2: ldx(imm()); cycles += 2; break;
             case 0xA6: ldx(ram[zp()]); cycles += 3; break;
@@ -437,20 +440,29 @@ void Cpu::Run(RunMode mode) {
             case 0xD8: p &= ~0x08; cycles += 2; break;
             case 0xF8: p |= 0x08; cycles += 2; break;
 
-            case 0x10: if (branch(!(nz & 0x280))) arriveBackward(); break;
-            case 0x30: if (branch(nz & 0x280)) arriveBackward(); break;
-            case 0x50: if (branch(!(p & kFlagV))) arriveBackward(); break;
-            case 0x70: if (branch(p & kFlagV)) arriveBackward(); break;
-            case 0x90: if (branch(!c)) arriveBackward(); break;
-            case 0xB0: if (branch(c)) arriveBackward(); break;
-            case 0xD0: if (branch(nz & 0xFF)) arriveBackward(); break;
-            case 0xF0: if (branch(!(nz & 0xFF))) arriveBackward(); break;
+#define KORVANTA_BRANCH(code, taken)                                             \
+    case code: {                                                                 \
+        uint32_t closing = branch(taken);                                        \
+        if (closing != LoopWatch::kNone) arriveBackward(static_cast<uint16_t>(closing)); \
+        break;                                                                   \
+    }
+            KORVANTA_BRANCH(0x10, !(nz & 0x280))
+            KORVANTA_BRANCH(0x30, nz & 0x280)
+            KORVANTA_BRANCH(0x50, !(p & kFlagV))
+            KORVANTA_BRANCH(0x70, p & kFlagV)
+            KORVANTA_BRANCH(0x90, !c)
+            KORVANTA_BRANCH(0xB0, c)
+            KORVANTA_BRANCH(0xD0, nz & 0xFF)
+            KORVANTA_BRANCH(0xF0, !(nz & 0xFF))
+#undef KORVANTA_BRANCH
 
-            case 0x4C:
+            case 0x4C: {
+                uint16_t start = static_cast<uint16_t>(pc - 1);
                 pc = static_cast<uint16_t>(operand);
                 cycles += 3;
-                if (static_cast<uint16_t>(m.instructionAddress - pc) < kWaitLoopReach) arriveBackward();
+                if (static_cast<uint16_t>(start - pc) < kWaitLoopReach) arriveBackward(start);
                 break;
+            }
             case 0x6C: {
                 // The pointer's high byte comes from the start of its own page.
                 uint16_t low = read(static_cast<uint16_t>(operand));
