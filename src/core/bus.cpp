@@ -99,8 +99,7 @@ void Console::SpriteDma(uint8_t page) {
     if (page >= 0x20) {
         for (int i = 0; i < 256; ++i) ppu.WriteSpriteData(ReadByte(static_cast<uint16_t>(page << 8 | i)));
     } else {
-        const uint8_t* source = &machine.ram[(page & 7) << 8];
-        for (int i = 0; i < 256; ++i) ppu.WriteSpriteData(source[i]);
+        ppu.WriteSpritePage(&machine.ram[(page & 7) << 8]);
     }
 }
 

@@ -8,8 +8,10 @@
 // must be inlined, or the registers would live in memory.
 #if defined(__GNUC__)
 #define KORVANTA_INLINE __attribute__((always_inline))
+#define KORVANTA_UNREACHABLE() __builtin_unreachable()
 #else
 #define KORVANTA_INLINE
+#define KORVANTA_UNREACHABLE() break
 #endif
 
 namespace korvanta {
@@ -61,6 +63,69 @@ uint32_t FetchOutsideFastPath(Console& console, uint16_t pc, bool sramOn) {
     return opcode | operand << 8 | kFetchedThroughBus;
 }
 
+// Helpers of the Run loop used by more than one of its operations. They are
+// functions over the registers, not lambdas that call lambdas: a closure
+// holding another closure's address keeps the registers it captures in memory.
+
+// The program window the last instruction came from, and the address of
+// its first byte (kNone: none). Boards move the windows only from a Bus call
+// or a timed check, and both let go of it.
+struct CodeWindow {
+    static constexpr uint32_t kNone = 0x10000;
+    uint32_t base = kNone;
+    const uint8_t* bytes = nullptr;
+};
+
+// The first cycle count at which a post-instruction check can have an
+// effect; 0 when the next instruction must be followed by the checks.
+uint32_t NextCheckTime(const Machine& m, RunMode mode, uint32_t cycles, uint8_t p) {
+    if (mode == RunMode::SingleStep || (mode == RunMode::RunWhileRunning && m.RunState != 1)) return 0;
+    uint32_t next = m.frameCycleBudget;
+    if (cycles >= next) return 0;  // every instruction until the frame ends
+    if (m.irqPending && !(p & kFlagI)) return 0;
+    if (!(m.apuFrameMode & 0x40) && m.apuFrameIrqTime < next) next = m.apuFrameIrqTime;
+    if (m.dmcIrqTime && m.dmcIrqTime < next) next = m.dmcIrqTime;
+    // The board's timer fires once cycles exceed its time; a time of
+    // $FFFFFFFF wraps to 0 here, which only means checking every time.
+    if (m.boardIrqTime && m.boardIrqTime + 1 < next) next = m.boardIrqTime + 1;
+    return next;
+}
+
+// After a call into the Bus: the sprite DMA adds cycles, a board may
+// schedule an interrupt, switch banks or pause the game. The checks are due
+// at once only if the call made them so.
+KORVANTA_INLINE inline void Resume(const Machine& m, RunMode mode, uint32_t& cycles, uint32_t& checkAt,
+                                   LoopWatch& loop, CodeWindow& code) {
+    cycles = m.cycles;
+    checkAt = NextCheckTime(m, mode, cycles, m.p);
+    loop.Forget();
+    code.base = CodeWindow::kNone;
+}
+
+KORVANTA_INLINE inline uint8_t BusRead(Console& console, RunMode mode, uint16_t address, uint32_t& cycles,
+                                       uint32_t& checkAt, LoopWatch& loop, CodeWindow& code) {
+    console.machine.cycles = cycles;
+    // Picture-unit reads change nothing the checks look at; games poll
+    // $2002 in tight loops, so those go straight to it.
+    if ((address & 0xE000) == 0x2000) return console.ReadPpuRegister(address);
+    uint8_t value = console.ReadByte(address);
+    Resume(console.machine, mode, cycles, checkAt, loop, code);
+    return value;
+}
+
+// No decimal mode: D never changes the sum.
+KORVANTA_INLINE inline void AddWithCarry(uint8_t v, uint8_t& a, uint32_t& c, uint32_t& nz, uint8_t& p) {
+    uint32_t sum = a + v + c;
+    p = static_cast<uint8_t>((p & ~kFlagV) | (((a ^ sum) & (v ^ sum) & 0x80) >> 1));
+    c = sum >> 8;
+    nz = a = static_cast<uint8_t>(sum);
+}
+
+KORVANTA_INLINE inline void Compare(uint8_t reg, uint8_t v, uint32_t& c, uint32_t& nz) {
+    c = reg >= v;
+    nz = static_cast<uint8_t>(reg - v);
+}
+
 }  // namespace
 
 bool Cpu::SramEnabled() const { return console_.mapper && console_.mapper->sramEnabled; }
@@ -82,19 +147,6 @@ void Cpu::StartFrame() {
     m.suppressFirstNmi = 0;
 }
 
-uint32_t Cpu::NextCheckTime(uint32_t cycles, uint8_t p) const {
-    const Machine& m = console_.machine;
-    uint32_t next = m.frameCycleBudget;
-    if (cycles >= next) return 0;  // every instruction until the frame ends
-    if (m.irqPending && !(p & kFlagI)) return 0;
-    if (!(m.apuFrameMode & 0x40) && m.apuFrameIrqTime < next) next = m.apuFrameIrqTime;
-    if (m.dmcIrqTime && m.dmcIrqTime < next) next = m.dmcIrqTime;
-    // The board's timer fires once cycles exceed its time; a time of
-    // $FFFFFFFF wraps to 0 here, which only means checking every time.
-    if (m.boardIrqTime && m.boardIrqTime + 1 < next) next = m.boardIrqTime + 1;
-    return next;
-}
-
 void Cpu::Run(RunMode mode) {
     Machine& m = console_.machine;
     if (m.frameStartPending) StartFrame();
@@ -112,14 +164,14 @@ void Cpu::Run(RunMode mode) {
     p &= kStoredFlags;
     uint32_t cycles = m.cycles;
     // Only Bus accesses, the board's hooks and CLI/PLP/RTI can change what
-    // the post-instruction checks see; each of them sets checkAt to 0.
-    bool stopAfterOne = mode == RunMode::SingleStep || (mode == RunMode::RunWhileRunning && m.RunState != 1);
-    uint32_t checkAt = stopAfterOne ? 0 : NextCheckTime(cycles, p);
+    // the post-instruction checks see; each of them sets checkAt anew.
+    uint32_t checkAt = NextCheckTime(m, mode, cycles, p);
     // The vertical-blank flag is raised once, by the instruction that
     // reaches the budget; the checks in the frame's last cycles must not
     // raise it again after a $2002 read has cleared it.
     bool vblankRaised = cycles >= m.frameCycleBudget;
     LoopWatch loop;
+    CodeWindow code;
 
     auto store = [&]() KORVANTA_INLINE {
         m.a = a;
@@ -129,36 +181,14 @@ void Cpu::Run(RunMode mode) {
         p = AssembleStatus(p, nz, c);
         m.cycles = cycles;
     };
-    // After a call into the Bus: the sprite DMA adds cycles, a board may
-    // schedule an interrupt or pause the game.
-    // The program window the last instruction came from, and the address of
-    // its first byte (kNoCodeWindow: none). Boards move the windows only
-    // from a Bus call or a timed check, and both let go of it.
-    constexpr uint32_t kNoCodeWindow = 0x10000;
-    const uint8_t* codeWindow = nullptr;
-    uint32_t codeBase = kNoCodeWindow;
-    auto resume = [&]() KORVANTA_INLINE {
-        cycles = m.cycles;
-        checkAt = 0;
-        loop.Forget();
-        codeBase = kNoCodeWindow;
-    };
-    auto busRead = [&](uint16_t address) KORVANTA_INLINE -> uint8_t {
-        m.cycles = cycles;
-        // Picture-unit reads change nothing the checks look at; games poll
-        // $2002 in tight loops, so those go straight to it.
-        if ((address & 0xE000) == 0x2000) return console_.ReadPpuRegister(address);
-        uint8_t value = console_.ReadByte(address);
-        resume();
-        return value;
-    };
     auto read = [&](uint16_t address) KORVANTA_INLINE -> uint8_t {
         if (address < 0x2000) return ram[address & 0x7FF];
         if (address >= 0x8000) return m.prgWindow[(address >> 13) & 3][address & 0x1FFF];
         if (address >= 0x6000 && SramEnabled()) return sram[address & 0x1FFF];
-        return busRead(address);
+        return BusRead(console_, mode, address, cycles, checkAt, loop, code);
     };
-    auto write = [&](uint16_t address, uint8_t value) KORVANTA_INLINE {
+    // `length`: the storing instruction's length (pc is already past it).
+    auto write = [&](uint16_t address, uint8_t value, int length) KORVANTA_INLINE {
         if (address < 0x2000) {
             ram[address & 0x7FF] = value;
         } else if (address >= 0x6000 && address < 0x8000 && SramEnabled()) {
@@ -168,9 +198,9 @@ void Cpu::Run(RunMode mode) {
             m.cycles = cycles;
             // Boards see PC at the storing instruction's first operand byte
             // (the mapper-2 image check reads the code that follows it).
-            m.pc = static_cast<uint16_t>(m.instructionAddress + 1);
+            m.pc = static_cast<uint16_t>(pc - length + 1);
             console_.WriteByte(address, value);
-            resume();
+            Resume(m, mode, cycles, checkAt, loop, code);
         }
     };
     auto push = [&](uint8_t value) KORVANTA_INLINE { ram[0x100 | s--] = value; };
@@ -181,12 +211,14 @@ void Cpu::Run(RunMode mode) {
         c = value & kFlagC;
         checkAt = 0;  // a waiting IRQ is taken right after I clears
     };
+    // The vector lies in the last program window.
     auto interrupt = [&](uint16_t vector) KORVANTA_INLINE {
-        push(static_cast<uint8_t>(pc >> 8));
-        push(static_cast<uint8_t>(pc));
-        push(AssembleStatus(p, nz, c));
+        ram[0x100 | s--] = static_cast<uint8_t>(pc >> 8);
+        ram[0x100 | s--] = static_cast<uint8_t>(pc);
+        ram[0x100 | s--] = AssembleStatus(p, nz, c);
         p |= kFlagI;
-        pc = static_cast<uint16_t>(read(vector) | read(vector + 1) << 8);
+        const uint8_t* page = m.prgWindow[3];
+        pc = static_cast<uint16_t>(page[vector & 0x1FFF] | page[(vector + 1) & 0x1FFF] << 8);
     };
 
     uint32_t operand = 0;
@@ -222,22 +254,13 @@ void Cpu::Run(RunMode mode) {
     auto ora = [&](uint8_t v) KORVANTA_INLINE { nz = a |= v; };
     auto andA = [&](uint8_t v) KORVANTA_INLINE { nz = a &= v; };
     auto eor = [&](uint8_t v) KORVANTA_INLINE { nz = a ^= v; };
-    // No decimal mode: D never changes the sum.
-    auto adc = [&](uint8_t v) KORVANTA_INLINE {
-        uint32_t sum = a + v + c;
-        p = static_cast<uint8_t>((p & ~kFlagV) | (((a ^ sum) & (v ^ sum) & 0x80) >> 1));
-        c = sum >> 8;
-        nz = a = static_cast<uint8_t>(sum);
-    };
-    auto sbc = [&](uint8_t v) KORVANTA_INLINE { adc(static_cast<uint8_t>(~v)); };
+    auto adc = [&](uint8_t v) KORVANTA_INLINE { AddWithCarry(v, a, c, nz, p); };
+    auto sbc = [&](uint8_t v) KORVANTA_INLINE { AddWithCarry(static_cast<uint8_t>(~v), a, c, nz, p); };
     auto lda = [&](uint8_t v) KORVANTA_INLINE { nz = a = v; };
     auto ldx = [&](uint8_t v) KORVANTA_INLINE { nz = x = v; };
     auto ldy = [&](uint8_t v) KORVANTA_INLINE { nz = y = v; };
-    auto compare = [&](uint8_t reg, uint8_t v) KORVANTA_INLINE {
-        c = reg >= v;
-        nz = static_cast<uint8_t>(reg - v);
-    };
-    auto cmpA = [&](uint8_t v) KORVANTA_INLINE { compare(a, v); };
+    auto compare = [&](uint8_t reg, uint8_t v) KORVANTA_INLINE { Compare(reg, v, c, nz); };
+    auto cmpA = [&](uint8_t v) KORVANTA_INLINE { Compare(a, v, c, nz); };
     auto bit = [&](uint8_t v) KORVANTA_INLINE {
         p = static_cast<uint8_t>((p & ~kFlagV) | (v & kFlagV));
         nz = static_cast<uint32_t>(v & kFlagN) << 2 | ((a & v) ? 1 : 0);
@@ -265,7 +288,8 @@ void Cpu::Run(RunMode mode) {
     // A backward jump arrives at a possible wait loop's head: the second
     // arrival in a row with the same registers counts the passes that
     // would repeat until the next event.
-    auto arriveBackward = [&]() KORVANTA_INLINE {
+    // `closing`: the address of the jump back.
+    auto arriveBackward = [&](uint16_t closing) KORVANTA_INLINE {
         LoopRegisters now{nz, c, a, x, y, s, p};
         bool vblankClear = !m.vblankFlag;
         if (pc != loop.head) {
@@ -275,39 +299,41 @@ void Cpu::Run(RunMode mode) {
         } else if (now != loop.registers) {
             loop.registers = now;
         } else if (!loop.notALoop) {
-            cycles += SkippableLoopCycles(console_, pc, m.instructionAddress, now, loop.arrival, cycles, checkAt,
+            cycles += SkippableLoopCycles(console_, pc, closing, now, loop.arrival, cycles, checkAt,
                                           vblankClear && loop.vblankClear, loop.notALoop);
         }
         loop.arrival = cycles;
         loop.vblankClear = vblankClear;
     };
-    auto branch = [&](bool taken) KORVANTA_INLINE {
+    // The branch's own address when it jumps back far enough to close a
+    // wait loop, else LoopWatch::kNone.
+    auto branch = [&](bool taken) KORVANTA_INLINE -> uint32_t {
         uint16_t next = static_cast<uint16_t>(pc + 1);
-        if (taken) {
-            uint16_t target = static_cast<uint16_t>(next + static_cast<int8_t>(operand));
-            cycles += ((next ^ target) & 0xFF00) ? 4 : 3;
-            pc = target;
-            if (static_cast<uint16_t>(m.instructionAddress - target) < kWaitLoopReach) arriveBackward();
-        } else {
+        uint16_t start = static_cast<uint16_t>(pc - 1);
+        if (!taken) {
             cycles += 2;
             pc = next;
+            return LoopWatch::kNone;
         }
+        uint16_t target = static_cast<uint16_t>(next + static_cast<int8_t>(operand));
+        cycles += ((next ^ target) & 0xFF00) ? 4 : 3;
+        pc = target;
+        return static_cast<uint16_t>(start - target) < kWaitLoopReach ? start : LoopWatch::kNone;
     };
     // The idle-loop opcodes skip the rest of the frame.
     auto endFrameNow = [&]() KORVANTA_INLINE { cycles = m.frameCycleBudget + kFrameEndSlack; };
 
     for (;;) {
-        m.instructionAddress = pc;
-        uint8_t opcode;
-        uint32_t intoWindow = static_cast<uint32_t>(pc) - codeBase;
-        if (intoWindow < 0x1FFE) {
-            const uint8_t* q = codeWindow + intoWindow;
+        uint32_t opcode;
+        uint32_t intoWindow = static_cast<uint32_t>(pc) - code.base;
+        if (intoWindow < 0x1FFE) [[likely]] {
+            const uint8_t* q = code.bytes + intoWindow;
             opcode = q[0];
             operand = q[1] | q[2] << 8;
         } else if (pc >= 0x8000 && (pc & 0x1FFF) < 0x1FFE) {
-            codeBase = pc & 0xE000u;
-            codeWindow = m.prgWindow[(pc >> 13) & 3];
-            const uint8_t* q = codeWindow + (pc & 0x1FFF);
+            code.base = pc & 0xE000u;
+            code.bytes = m.prgWindow[(pc >> 13) & 3];
+            const uint8_t* q = code.bytes + (pc & 0x1FFF);
             opcode = q[0];
             operand = q[1] | q[2] << 8;
         } else if (pc < 0x2000) {
@@ -316,7 +342,7 @@ void Cpu::Run(RunMode mode) {
         } else {
             m.cycles = cycles;
             uint32_t fetched = FetchOutsideFastPath(console_, pc, SramEnabled());
-            if (fetched & kFetchedThroughBus) resume();
+            if (fetched & kFetchedThroughBus) Resume(m, mode, cycles, checkAt, loop, code);
             opcode = static_cast<uint8_t>(fetched);
             operand = (fetched >> 8) & 0xFFFF;
         }
@@ -336,8 +362,8 @@ void Cpu::Run(RunMode mode) {
 #define KORVANTA_RMW_GROUP(base, op)                                                      \
     case base + 0x06: { uint8_t e = zp(); ram[e] = op(ram[e]); cycles += 5; break; }      \
     case base + 0x16: { uint8_t e = zpx(); ram[e] = op(ram[e]); cycles += 6; break; }     \
-    case base + 0x0E: { uint16_t e = abs(); write(e, op(read(e))); cycles += 6; break; }  \
-    case base + 0x1E: { uint16_t e = absFlat(x); write(e, op(read(e))); cycles += 7; break; }
+    case base + 0x0E: { uint16_t e = abs(); write(e, op(read(e)), 3); cycles += 6; break; }  \
+    case base + 0x1E: { uint16_t e = absFlat(x); write(e, op(read(e)), 3); cycles += 7; break; }
 
         switch (opcode) {
             KORVANTA_ALU_GROUP(0x00, ora, absCross)
@@ -363,17 +389,17 @@ void Cpu::Run(RunMode mode) {
 
             case 0x85: ram[zp()] = a; cycles += 3; break;
             case 0x95: ram[zpx()] = a; cycles += 4; break;
-            case 0x8D: write(abs(), a); cycles += 4; break;
-            case 0x9D: write(absFlat(x), a); cycles += 5; break;
-            case 0x99: write(absFlat(y), a); cycles += 5; break;
-            case 0x81: write(indX(), a); cycles += 6; break;
-            case 0x91: write(indYCross(), a); cycles += 6; break;
+            case 0x8D: write(abs(), a, 3); cycles += 4; break;
+            case 0x9D: write(absFlat(x), a, 3); cycles += 5; break;
+            case 0x99: write(absFlat(y), a, 3); cycles += 5; break;
+            case 0x81: write(indX(), a, 2); cycles += 6; break;
+            case 0x91: write(indYCross(), a, 2); cycles += 6; break;
             case 0x86: ram[zp()] = x; cycles += 3; break;
             case 0x96: ram[zpy()] = x; cycles += 4; break;
-            case 0x8E: write(abs(), x); cycles += 4; break;
+            case 0x8E: write(abs(), x, 3); cycles += 4; break;
             case 0x84: ram[zp()] = y; cycles += 3; break;
             case 0x94: ram[zpx()] = y; cycles += 4; break;
-            case 0x8C: write(abs(), y); cycles += 4; break;
+            case 0x8C: write(abs(), y, 3); cycles += 4; break;
 
             case 0xA2: ldx(imm()); cycles += 2; break;
             case 0xA6: ldx(ram[zp()]); cycles += 3; break;
@@ -414,20 +440,29 @@ void Cpu::Run(RunMode mode) {
             case 0xD8: p &= ~0x08; cycles += 2; break;
             case 0xF8: p |= 0x08; cycles += 2; break;
 
-            case 0x10: branch(!(nz & 0x280)); break;
-            case 0x30: branch(nz & 0x280); break;
-            case 0x50: branch(!(p & kFlagV)); break;
-            case 0x70: branch(p & kFlagV); break;
-            case 0x90: branch(!c); break;
-            case 0xB0: branch(c); break;
-            case 0xD0: branch(nz & 0xFF); break;
-            case 0xF0: branch(!(nz & 0xFF)); break;
+#define KORVANTA_BRANCH(code, taken)                                             \
+    case code: {                                                                 \
+        uint32_t closing = branch(taken);                                        \
+        if (closing != LoopWatch::kNone) arriveBackward(static_cast<uint16_t>(closing)); \
+        break;                                                                   \
+    }
+            KORVANTA_BRANCH(0x10, !(nz & 0x280))
+            KORVANTA_BRANCH(0x30, nz & 0x280)
+            KORVANTA_BRANCH(0x50, !(p & kFlagV))
+            KORVANTA_BRANCH(0x70, p & kFlagV)
+            KORVANTA_BRANCH(0x90, !c)
+            KORVANTA_BRANCH(0xB0, c)
+            KORVANTA_BRANCH(0xD0, nz & 0xFF)
+            KORVANTA_BRANCH(0xF0, !(nz & 0xFF))
+#undef KORVANTA_BRANCH
 
-            case 0x4C:
+            case 0x4C: {
+                uint16_t start = static_cast<uint16_t>(pc - 1);
                 pc = static_cast<uint16_t>(operand);
                 cycles += 3;
-                if (static_cast<uint16_t>(m.instructionAddress - pc) < kWaitLoopReach) arriveBackward();
+                if (static_cast<uint16_t>(start - pc) < kWaitLoopReach) arriveBackward(start);
                 break;
+            }
             case 0x6C: {
                 // The pointer's high byte comes from the start of its own page.
                 uint16_t low = read(static_cast<uint16_t>(operand));
@@ -494,11 +529,18 @@ void Cpu::Run(RunMode mode) {
             case 0x13: ldx(ram[zp()]); endFrameNow(); break;
             case 0x14: ldy(ram[zp()]); endFrameNow(); break;
 
-            // Every byte value has a label, so the dispatch needs no range check.
-            case 0xFF:
-            default: {
+            // The undocumented opcodes. Every byte value has a label, so the
+            // dispatch needs no range check.
+            case 0x03: case 0x07: case 0x0B: case 0x17: case 0x1B: case 0x1F: case 0x22: case 0x23: case 0x27: case 0x2B:
+            case 0x2F: case 0x32: case 0x33: case 0x37: case 0x3B: case 0x3F: case 0x42: case 0x43: case 0x47: case 0x4B:
+            case 0x4F: case 0x52: case 0x53: case 0x57: case 0x5B: case 0x5F: case 0x62: case 0x63: case 0x67: case 0x6B:
+            case 0x6F: case 0x72: case 0x73: case 0x77: case 0x7B: case 0x7F: case 0x83: case 0x87: case 0x8B: case 0x8F:
+            case 0x92: case 0x93: case 0x97: case 0x9B: case 0x9C: case 0x9E: case 0x9F: case 0xA3: case 0xA7: case 0xAB:
+            case 0xAF: case 0xB2: case 0xB3: case 0xB7: case 0xBB: case 0xBF: case 0xC3: case 0xC7: case 0xCB: case 0xCF:
+            case 0xD2: case 0xD3: case 0xD7: case 0xDB: case 0xDF: case 0xE3: case 0xE7: case 0xEB: case 0xEF: case 0xF2:
+            case 0xF3: case 0xF7: case 0xFB: case 0xFF: {
                 uint16_t address = static_cast<uint16_t>(pc - 1);
-                uint8_t again = busRead(address);
+                uint8_t again = BusRead(console_, mode, address, cycles, checkAt, loop, code);
                 if (m.allowUndocumentedOpcodes) {
                     if ((again & 3) == 3) pc += 2;
                     break;
@@ -510,14 +552,15 @@ void Cpu::Run(RunMode mode) {
                 m.RunState = 0;
                 return;
             }
+            default: KORVANTA_UNREACHABLE();
         }
 
-        if (cycles < checkAt) continue;
+        if (cycles < checkAt) [[likely]] continue;
 
         m.cycles = cycles;
         // An interrupt or a board may act below.
         loop.Forget();
-        codeBase = kNoCodeWindow;
+        code.base = CodeWindow::kNone;
         if (cycles >= m.frameCycleBudget) {
             if (!vblankRaised) {
                 m.vblankFlag = 1;
@@ -552,7 +595,7 @@ void Cpu::Run(RunMode mode) {
             store();
             return;
         }
-        checkAt = NextCheckTime(cycles, p);
+        checkAt = NextCheckTime(m, mode, cycles, p);
     }
 }
 

@@ -23,9 +23,6 @@ public:
 private:
     // Rebases the frame's timestamps and delivers the frame-start NMI.
     void StartFrame();
-    // The first cycle count at which a post-instruction check can have an
-    // effect; 0 when the next instruction must be followed by the checks.
-    uint32_t NextCheckTime(uint32_t cycles, uint8_t p) const;
     bool SramEnabled() const;
 
     Console& console_;

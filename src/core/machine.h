@@ -23,7 +23,6 @@ struct Machine {
     // in its own fast form while a run is in progress.
     uint8_t a = 0, x = 0, y = 0, p = 0, s = 0xFF;
     uint16_t pc = 0;
-    uint16_t instructionAddress = 0;
 
     std::array<uint8_t, 0x800> ram{};
     std::array<uint8_t, 0x2000> sram{};

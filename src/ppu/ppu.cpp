@@ -90,6 +90,27 @@ void Ppu::WriteSpriteData(uint8_t value) {
     spriteAddress = (address + 1) & 0xFF;
 }
 
+void Ppu::WriteSpritePage(const uint8_t* source) {
+    if (spriteAddress & 3) {
+        for (int i = 0; i < 256; ++i) WriteSpriteData(source[i]);
+        return;
+    }
+    // Whole sprites from an aligned address; the address ends where it began.
+    int first = (spriteAddress & 0xFF) >> 2;
+    for (int i = 0; i < 64; ++i, source += 4) {
+        int index = (first + i) & 63;
+        Sprite& sprite = sprites[index];
+        sprite.posY = source[0];
+        if (index == 0 && sprite.tile != source[1]) spriteZeroProbeStale = true;
+        sprite.tile = source[1];
+        sprite.flip = (source[2] >> 6) & 3;
+        sprite.behindBackground = (source[2] >> 5) & 1;
+        sprite.paletteBase = (source[2] & 3) * 4;
+        sprite.posX = source[3];
+    }
+    spriteAddress &= 0xFF;
+}
+
 void Ppu::WriteScroll(uint8_t value) {
     bool started = PictureStarted(console_.machine.cycles);
     if (!scrollToggle) {

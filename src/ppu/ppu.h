@@ -44,6 +44,8 @@ public:
     void WriteMask(uint8_t value);           // $2001
     void WriteSpriteAddress(uint8_t value);  // $2003
     void WriteSpriteData(uint8_t value);     // $2004 and the sprite DMA
+    // 256 bytes through $2004 at once (the sprite DMA from work RAM).
+    void WriteSpritePage(const uint8_t* source);
     void WriteScroll(uint8_t value);         // $2005
     void WriteAddress(uint8_t value);        // $2006
     void WriteData(uint8_t value);           // $2007
