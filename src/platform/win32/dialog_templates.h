@@ -9,5 +9,7 @@ namespace korvanta {
 
 // Language 115 and About 116.
 void SystemDialogTemplates(TemplateWriter& out);
+// Video mode 155.
+void VideoDialogTemplates(TemplateWriter& out);
 
 }  // namespace korvanta

@@ -5,6 +5,7 @@
 
 #include <windowsx.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -18,6 +19,7 @@
 #include "platform/win32/win32_text.h"
 #include "text/strings.h"
 #include "platform/win32/system_dialogs.h"
+#include "platform/win32/video_dialog.h"
 #include "ui/menu.h"
 
 namespace korvanta {
@@ -27,7 +29,7 @@ constexpr int kPictureHeight = kPictureShownHeight;
 constexpr wchar_t kClassName[] = L"korvanta";
 
 // Commands whose dialogs the program does not have yet: always grayed.
-constexpr int kDialogCommands[] = {kCmdDebug,     kCmdVideoOptions, kCmdSound,     kCmdSpeed,
+constexpr int kDialogCommands[] = {kCmdDebug,     kCmdSound,     kCmdSpeed,
                                    kCmdKeys,      kCmdProperty,
                                    kCmdMoviePlay, kCmdMovieRecord,  kCmdCreateNes, kCmdSaveSettings};
 
@@ -146,6 +148,8 @@ bool MainWindow::Create(HINSTANCE hinstance, int showCommand) {
     if (mode.winDrawSize == 1) SetSizeMode(1, 512, 448);
     if (mode.winDrawSize == 3 && mode.winDrawSizeX > 0 && mode.winDrawSizeY > 0)
         SetSizeMode(3, mode.winDrawSizeX, mode.winDrawSizeY);
+    ListDisplayModes();
+    if (int boot = shell_.videoModes.list.BootIndex(mode); boot > 0) SwitchDisplayMode(boot, false);
     popup_ = CreatePopupMenu();
     shell_.input.window = this;
     DragAcceptFiles(window_, TRUE);
@@ -178,15 +182,7 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_ERASEBKGND: return 1;
         case WM_CLOSE: Close(); return 0;
         case WM_DESTROY: Destroy(); return 0;
-        case WM_WINDOWPOSCHANGED: {
-            RECT client{};
-            GetClientRect(window_, &client);
-            PicturePlacement& place = shell_.display.placement;
-            place.scaleX = client.right / static_cast<double>(kPictureWidth);
-            place.scaleY = client.bottom / static_cast<double>(kPictureHeight);
-            place.originX = place.originY = 0;
-            return 0;
-        }
+        case WM_WINDOWPOSCHANGED: PlacePicture(); return 0;
         case WM_KEYDOWN: KeyDown(static_cast<int>(wParam)); return 1;
         case WM_KEYUP: shell_.KeyUp(static_cast<int>(wParam)); return 1;
         case WM_SYSKEYDOWN: SysKeyDown(wParam); return 1;
@@ -255,9 +251,9 @@ void MainWindow::KeyDown(int key) {
 // F10 and Alt+F4 do nothing), while Alt with a menu's letter still opens
 // that menu through the character it makes.
 void MainWindow::SysKeyDown(WPARAM key) {
-    if (key == VK_RETURN) {
+    if (key == VK_RETURN && shell_.videoModes.FullScreenAvailable()) {
         Modal([&] {
-            ToggleFullScreen();
+            SwitchDisplayMode(-1, true);
             return 0;
         });
     } else if (key >= '0' && key <= '9') {
@@ -304,10 +300,11 @@ void MainWindow::Command(int id) {
             return;
         case kCmdFullScreen:
             Modal([&] {
-                ToggleFullScreen();
+                SwitchDisplayMode(-1, true);
                 return 0;
             });
             return;
+        case kCmdVideoOptions: OpenVideoDialog(); return;
         case kCmdSizeX1: SetSizeMode(0, kPictureWidth, kPictureHeight); return;
         case kCmdSizeX2: SetSizeMode(1, 512, 448); return;
         case kCmdSizeX3: SetSizeMode(3, 768, 672); return;
@@ -449,20 +446,85 @@ void MainWindow::SetSizeMode(int mode, int width, int height) {
     }
 }
 
-// Full screen through GDI: the window without frame over the whole screen,
-// the picture stretched over it; the menu bar shows while the game stops.
-void MainWindow::ToggleFullScreen() {
+// Where the picture is, for the mouse-driven devices.
+void MainWindow::PlacePicture() {
+    RECT picture = host_.PictureRect();
+    PicturePlacement& place = shell_.display.placement;
+    place.scaleX = (picture.right - picture.left) / static_cast<double>(kPictureWidth);
+    place.scaleY = (picture.bottom - picture.top) / static_cast<double>(kPictureHeight);
+    place.originX = picture.left;
+    place.originY = picture.top;
+}
+
+void MainWindow::ListDisplayModes() {
+    VideoModes& modes = shell_.videoModes;
+    HDC screen = GetDC(nullptr);
+    modes.desktopBits = GetDeviceCaps(screen, BITSPIXEL) * GetDeviceCaps(screen, PLANES);
+    ReleaseDC(nullptr, screen);
+    modes.list.Clear();
+    modes.list.Add({GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), modes.desktopBits});
+}
+
+void MainWindow::OpenVideoDialog() {
+    int mode = Modal([&] {
+        return ShowVideoDialog(window_, shell_.videoModes, shell_.settings.displayMode, shell_.profile);
+    });
+    shell_.display.noMessage = shell_.settings.displayMode.noMessage;
+    if (mode >= 0) Modal([&] {
+        SwitchDisplayMode(mode, true);
+        return 0;
+    });
+}
+
+void MainWindow::SwitchDisplayMode(int index, bool ask) {
+    VideoModes& modes = shell_.videoModes;
+    std::optional<DisplayTarget> target = modes.Target(index);
+    if (!target) return;
+    if (ask && modes.SearchNeeded(index) && !ShowStringMessage(host_, MessageKind::Question, kStrScanQuestion)) return;
+    if (target->fullScreen && EnterFullScreen(*target)) {
+        modes.current = target->index;
+        PlacePicture();
+        host_.Redraw();
+        return;
+    }
+    LeaveFullScreen();
+    modes.current = 0;
+    host_.SetPictureRect(nullptr);
+    DisplayTarget window = *modes.Target(0);
+    if (window.sizeMode == 3 && (window.sizeX <= 0 || window.sizeY <= 0)) window.sizeMode = 0;
+    const int sizes[4][2] = {{kPictureWidth, kPictureHeight}, {512, 448}, {0, 0}, {window.sizeX, window.sizeY}};
+    SetSizeMode(window.sizeMode, sizes[window.sizeMode][0], sizes[window.sizeMode][1]);
+    SetWindowPos(window_, shell_.settings.displayMode.topMost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    PlacePicture();
+    if (target->fullScreen) ShowStringMessage(host_, MessageKind::Error, kStrResolutionFailure);
+}
+
+// Full screen through GDI: the window without frame over the whole screen
+// (only the desktop's own mode), the picture placed by the size mode; the
+// menu bar shows while the game stops.
+bool MainWindow::EnterFullScreen(const DisplayTarget& target) {
+    int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    if (target.mode.width != screenWidth || target.mode.height != screenHeight ||
+        target.mode.bitsPerPixel != shell_.videoModes.desktopBits)
+        return false;
     if (!fullScreen_) {
         windowedPlacement_.length = sizeof windowedPlacement_;
         GetWindowPlacement(window_, &windowedPlacement_);
         SetWindowLongPtrW(window_, GWL_STYLE, WS_POPUP | WS_VISIBLE);
         if (shell_.console.machine.RunState == 1) SetMenu(window_, nullptr);
-        SetWindowPos(window_, HWND_TOP, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
-                     SWP_FRAMECHANGED);
+        SetWindowPos(window_, HWND_TOP, 0, 0, screenWidth, screenHeight, SWP_FRAMECHANGED);
         fullScreen_ = true;
-    } else {
-        LeaveFullScreen();
     }
+    const int sizes[4][2] = {
+        {kPictureWidth, kPictureHeight}, {512, 448}, {screenWidth, screenHeight}, {target.sizeX, target.sizeY}};
+    int mode = target.sizeMode == 3 && (target.sizeX <= 0 || target.sizeY <= 0) ? 0 : target.sizeMode;
+    RECT picture{std::max(0, (screenWidth - sizes[mode][0]) / 2), std::max(0, (screenHeight - sizes[mode][1]) / 2),
+                 0, 0};
+    picture.right = picture.left + sizes[mode][0];
+    picture.bottom = picture.top + sizes[mode][1];
+    host_.SetPictureRect(&picture);
+    return true;
 }
 
 void MainWindow::LeaveFullScreen() {
@@ -519,6 +581,10 @@ void MainWindow::Close() {
     if (fullScreen_) {
         std::memcpy(shell_.settings.placement.bytes.data(), &windowedPlacement_, sizeof windowedPlacement_);
     } else {
+        RECT client{};
+        GetClientRect(window_, &client);
+        if (RememberWindowSize(shell_.settings.displayMode, client.right, client.bottom, IsZoomed(window_)))
+            shell_.settings.displayMode.Write(shell_.profile);
         WINDOWPLACEMENT placement{};
         placement.length = sizeof placement;
         GetWindowPlacement(window_, &placement);

@@ -14,6 +14,7 @@
 #include "platform/win32/win32_host.h"
 #include "ui/menu.h"
 #include "ui/popup_menu.h"
+#include "video/display_modes.h"
 
 namespace korvanta {
 
@@ -63,7 +64,17 @@ private:
     void SaveBmpWithDialog();
     void SetSizeMode(int mode, int width, int height);
     void ReloadLanguage();
-    void ToggleFullScreen();
+    // The full-screen modes: the desktop's own mode, drawn through GDI in a
+    // window without frame over the screen.
+    void ListDisplayModes();
+    // Goes to the window (0), full-screen mode index - 1, or toggles (-1).
+    // With `ask`, the scan question comes first when the search would start,
+    // and No keeps the current mode. A mode that cannot be set falls back to
+    // the window with the resolution message.
+    void SwitchDisplayMode(int index, bool ask);
+    bool EnterFullScreen(const DisplayTarget& target);
+    void OpenVideoDialog();
+    void PlacePicture();
     void ToggleMenuBar();
     void WriteWindowShot();
     void ShowPopup(LPARAM position);

@@ -111,6 +111,7 @@ constexpr int32_t kChinese = 0x404;
 std::string DialogScript(int32_t language) {
     TemplateWriter out(language);
     SystemDialogTemplates(out);
+    VideoDialogTemplates(out);
     return out.Script();
 }
 

@@ -45,6 +45,10 @@ public:
     // Draws the last picture into `dc` (WM_PAINT) or the window.
     void Draw(HDC dc);
     void Redraw();
+    // Where the picture goes in the client area: the whole client (null),
+    // or a rectangle in full screen with black around it.
+    void SetPictureRect(const RECT* rect);
+    RECT PictureRect() const;
     // The last picture as 0x00RRGGBB pixels, 256 x 224.
     const std::vector<uint32_t>& Picture() const { return picture_; }
 
@@ -56,6 +60,8 @@ private:
     UINT periodicTimer_ = 0;
     bool windowTimer_ = false;
     std::atomic<bool> tickPosted_{false};
+    bool pictureRectSet_ = false;
+    RECT pictureRect_{};
     std::vector<uint32_t> picture_ = std::vector<uint32_t>(256 * 224, 0);
 };
 
