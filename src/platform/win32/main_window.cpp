@@ -131,6 +131,7 @@ bool MainWindow::Create(HINSTANCE hinstance, int showCommand) {
                             hinstance, nullptr);
     if (!window_) return false;
     host_.SetWindow(window_);
+    host_.directDraw.Load(window_);
     SetMessageOwner(window_, LeaveFullScreenHook);
     SetMessageModalFlag(&shell_.driver.modal);
 
@@ -144,12 +145,9 @@ bool MainWindow::Create(HINSTANCE hinstance, int showCommand) {
     } else {
         ShowWindow(window_, showCommand);
     }
-    const DisplayModeSettings& mode = shell_.settings.displayMode;
-    if (mode.winDrawSize == 1) SetSizeMode(1, 512, 448);
-    if (mode.winDrawSize == 3 && mode.winDrawSizeX > 0 && mode.winDrawSizeY > 0)
-        SetSizeMode(3, mode.winDrawSizeX, mode.winDrawSizeY);
+    // The "BootReso" mode, or the window with its size mode and method.
     ListDisplayModes();
-    if (int boot = shell_.videoModes.list.BootIndex(mode); boot > 0) SwitchDisplayMode(boot, false);
+    SwitchDisplayMode(shell_.videoModes.list.BootIndex(shell_.settings.displayMode), false);
     popup_ = CreatePopupMenu();
     shell_.input.window = this;
     DragAcceptFiles(window_, TRUE);
@@ -195,6 +193,13 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             Tick(static_cast<uint32_t>(wParam));
             return 0;
         case WM_INITMENU: UpdateMenuStates(); return 0;
+        case WM_ACTIVATEAPP:
+            // Surfaces lost to another program come back.
+            if (wParam && host_.directDraw.Active()) {
+                host_.directDraw.Restore();
+                host_.Redraw();
+            }
+            break;
         case WM_MENUSELECT: MenuSelect(wParam, lParam); return 0;
         case WM_MOUSEMOVE:
             NoteMouseMove(shell_.input, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
@@ -462,7 +467,34 @@ void MainWindow::ListDisplayModes() {
     modes.desktopBits = GetDeviceCaps(screen, BITSPIXEL) * GetDeviceCaps(screen, PLANES);
     ReleaseDC(nullptr, screen);
     modes.list.Clear();
-    modes.list.Add({GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), modes.desktopBits});
+    modes.directDraw = host_.directDraw.Available();
+    if (modes.directDraw)
+        host_.directDraw.ListModes(modes.list);
+    else
+        modes.list.Add({GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), modes.desktopBits});
+}
+
+void MainWindow::StartSearch(const DisplayTarget& target) {
+    searchTarget_ = target;
+    search_.Start(target.fullScreen, target.situation);
+    host_.presentStep = [this] { SearchStep(); };
+}
+
+void MainWindow::SearchStep() {
+    auto setUp = [&](int32_t flags) { return host_.directDraw.Apply(flags, searchTarget_.mode); };
+    auto drawTimed = [&] {
+        LARGE_INTEGER frequency{}, start{}, end{};
+        QueryPerformanceFrequency(&frequency);
+        QueryPerformanceCounter(&start);
+        host_.Redraw();
+        QueryPerformanceCounter(&end);
+        return frequency.QuadPart ? 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) /
+                                        static_cast<double>(frequency.QuadPart)
+                                  : 0.0;
+    };
+    if (!search_.Step(shell_.display, shell_.settings.displayMode, setUp, drawTimed)) return;
+    host_.presentStep = nullptr;
+    shell_.settings.displayMode.Write(shell_.profile);
 }
 
 void MainWindow::OpenVideoDialog() {
@@ -480,16 +512,23 @@ void MainWindow::SwitchDisplayMode(int index, bool ask) {
     VideoModes& modes = shell_.videoModes;
     std::optional<DisplayTarget> target = modes.Target(index);
     if (!target) return;
-    if (ask && modes.SearchNeeded(index) && !ShowStringMessage(host_, MessageKind::Question, kStrScanQuestion)) return;
+    // The search starts only where the user was asked (not at start-up).
+    bool search = ask && modes.SearchNeeded(index);
+    if (search && !ShowStringMessage(host_, MessageKind::Question, kStrScanQuestion)) return;
+    host_.presentStep = nullptr;
     if (target->fullScreen && EnterFullScreen(*target)) {
         modes.current = target->index;
         PlacePicture();
+        if (search) StartSearch(*target);
         host_.Redraw();
         return;
     }
     LeaveFullScreen();
     modes.current = 0;
     host_.SetPictureRect(nullptr);
+    // A window method that cannot be set up leaves GDI, with the message.
+    bool failed = target->fullScreen || !host_.directDraw.Apply(modes.Target(0)->flags, {});
+    if (!target->fullScreen && !failed && search) StartSearch(*modes.Target(0));
     DisplayTarget window = *modes.Target(0);
     if (window.sizeMode == 3 && (window.sizeX <= 0 || window.sizeY <= 0)) window.sizeMode = 0;
     const int sizes[4][2] = {{kPictureWidth, kPictureHeight}, {512, 448}, {0, 0}, {window.sizeX, window.sizeY}};
@@ -497,17 +536,19 @@ void MainWindow::SwitchDisplayMode(int index, bool ask) {
     SetWindowPos(window_, shell_.settings.displayMode.topMost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     PlacePicture();
-    if (target->fullScreen) ShowStringMessage(host_, MessageKind::Error, kStrResolutionFailure);
+    if (failed) ShowStringMessage(host_, MessageKind::Error, kStrResolutionFailure);
 }
 
 // Full screen through GDI: the window without frame over the whole screen
 // (only the desktop's own mode), the picture placed by the size mode; the
 // menu bar shows while the game stops.
 bool MainWindow::EnterFullScreen(const DisplayTarget& target) {
-    int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
-    if (target.mode.width != screenWidth || target.mode.height != screenHeight ||
-        target.mode.bitsPerPixel != shell_.videoModes.desktopBits)
+    int screenWidth = target.mode.width, screenHeight = target.mode.height;
+    if (!host_.directDraw.Available() &&
+        (screenWidth != GetSystemMetrics(SM_CXSCREEN) || screenHeight != GetSystemMetrics(SM_CYSCREEN) ||
+         target.mode.bitsPerPixel != shell_.videoModes.desktopBits))
         return false;
+    if (!host_.directDraw.Apply(target.flags, target.mode)) return false;
     if (!fullScreen_) {
         windowedPlacement_.length = sizeof windowedPlacement_;
         GetWindowPlacement(window_, &windowedPlacement_);
@@ -530,6 +571,12 @@ bool MainWindow::EnterFullScreen(const DisplayTarget& target) {
 void MainWindow::LeaveFullScreen() {
     if (!fullScreen_) return;
     fullScreen_ = false;
+    // The exclusive level and the display mode go first; the window's own
+    // method is set up by whoever switches to it.
+    host_.presentStep = nullptr;
+    host_.directDraw.Release();
+    host_.SetPictureRect(nullptr);
+    shell_.videoModes.current = 0;
     SetWindowLongPtrW(window_, GWL_STYLE, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
     SetMenu(window_, menu_);
     SetWindowPlacement(window_, &windowedPlacement_);
@@ -590,6 +637,8 @@ void MainWindow::Close() {
         GetWindowPlacement(window_, &placement);
         std::memcpy(shell_.settings.placement.bytes.data(), &placement, sizeof placement);
     }
+    host_.presentStep = nullptr;
+    host_.directDraw.Unload();
     DestroyWindow(window_);
 }
 

@@ -101,7 +101,10 @@ void Win32Host::StopTimer() {
 
 void Win32Host::PresentFrame(const Display& display, const Ppu& ppu) {
     display.ConvertPicture(ppu, picture_.data());
-    Redraw();
+    if (presentStep)
+        presentStep();
+    else
+        Redraw();
 }
 
 void Win32Host::Redraw() {
@@ -126,6 +129,13 @@ RECT Win32Host::PictureRect() const {
 
 void Win32Host::Draw(HDC dc) {
     RECT client = PictureRect();
+    if (directDraw.Active()) {
+        POINT origin{0, 0};
+        ClientToScreen(window_, &origin);
+        OffsetRect(&client, origin.x, origin.y);
+        directDraw.Draw(picture_.data(), client);
+        return;
+    }
     if (pictureRectSet_) {
         // Black around the picture: four bands, so the picture never flickers.
         RECT whole{};

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "platform/win32/direct_draw.h"
 #include "platform/win32/win32_wave.h"
 
 namespace korvanta {
@@ -49,6 +50,11 @@ public:
     // or a rectangle in full screen with black around it.
     void SetPictureRect(const RECT* rect);
     RECT PictureRect() const;
+    // DirectDraw, when the window loaded it; it draws while a method is set up.
+    DirectDrawOutput directDraw;
+    // Called instead of drawing after each presented frame while set (the
+    // best-method search measures the drawing itself).
+    std::function<void()> presentStep;
     // The last picture as 0x00RRGGBB pixels, 256 x 224.
     const std::vector<uint32_t>& Picture() const { return picture_; }
 
