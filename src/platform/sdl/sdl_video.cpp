@@ -45,6 +45,7 @@ bool SwitchDisplayMode(SdlHost& host, Shell& shell, int index) {
                                                    target->mode.bitsPerPixel, target->sizeMode, target->sizeX,
                                                    target->sizeY)) {
         modes.current = target->index;
+        shell.display.fullScreen = true;
         // The bar shows over the picture only while the game is stopped.
         host.SetMenuBar(host.MenuBarHeight(), shell.console.machine.RunState != 1);
         return true;
@@ -52,6 +53,7 @@ bool SwitchDisplayMode(SdlHost& host, Shell& shell, int index) {
     bool failed = target->fullScreen;
     host.LeaveFullScreen();
     modes.current = 0;
+    shell.display.fullScreen = false;
     ApplyWindowSize(host, *modes.Target(0));
     if (failed) ShowStringMessage(shell.host, MessageKind::Error, kStrResolutionFailure);
     return !failed;

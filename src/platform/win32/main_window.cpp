@@ -518,6 +518,7 @@ void MainWindow::SwitchDisplayMode(int index, bool ask) {
     host_.presentStep = nullptr;
     if (target->fullScreen && EnterFullScreen(*target)) {
         modes.current = target->index;
+        shell_.display.fullScreen = true;
         PlacePicture();
         if (search) StartSearch(*target);
         host_.Redraw();
@@ -577,6 +578,7 @@ void MainWindow::LeaveFullScreen() {
     host_.directDraw.Release();
     host_.SetPictureRect(nullptr);
     shell_.videoModes.current = 0;
+    shell_.display.fullScreen = false;
     SetWindowLongPtrW(window_, GWL_STYLE, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
     SetMenu(window_, menu_);
     SetWindowPlacement(window_, &windowedPlacement_);
