@@ -32,6 +32,25 @@ TEST_F(WindowsProgram, VideoDialogSwitchesToTheChosenMode) {
 
 constexpr const char* kRealTime = "[Speed]\r\nFullSpeed=0\r\nExecSpeed=100\r\nOccupation=3\r\n";
 
+// Whether a picture area of a window shot is one of the headless runner's
+// frames 100-120 (frames may be skipped near the end).
+bool MatchesHeadlessFrame(const std::string& folder, const std::vector<uint32_t>& shot, int shotWidth, int left,
+                          int top) {
+    for (int frames = 120; frames >= 100; --frames) {
+        std::string command = std::string("'") + KORVANTA_CLI + "' -f " + std::to_string(frames) + " -o '" + folder +
+                              "/headless.png' '" + folder + "/demo.nes'";
+        if (std::system(command.c_str()) != 0) return false;
+        int w = 0, h = 0;
+        std::vector<uint32_t> picture;
+        if (!test::ReadOwnPng(test::ReadFileBytes(folder + "/headless.png"), w, h, picture)) return false;
+        bool same = true;
+        for (int y = 0; y < h && same; ++y)
+            for (int x = 0; x < w && same; ++x) same = picture[y * w + x] == shot[(top + y) * shotWidth + left + x];
+        if (same) return true;
+    }
+    return false;
+}
+
 // Each DirectDraw method in a window ("DrawMode2": the window at x1 on a
 // screen of more than 8 bits) shows the picture GDI shows, which is the
 // headless runner's frame.
@@ -44,17 +63,22 @@ TEST_F(WindowsProgram, DirectDrawMethodsInAWindowShowTheGdiPicture) {
         ASSERT_TRUE(Shot("window.png", width, height, window));
         ASSERT_EQ(width, 256);
         ASSERT_EQ(height, 224);
-        bool matched = false;
-        for (int frames = 120; frames >= 100 && !matched; --frames) {
-            std::string command = std::string("'") + KORVANTA_CLI + "' -f " + std::to_string(frames) + " -o '" +
-                                  folder + "/headless.png' '" + folder + "/demo.nes'";
-            ASSERT_EQ(std::system(command.c_str()), 0);
-            int w = 0, h = 0;
-            std::vector<uint32_t> picture;
-            ASSERT_TRUE(Shot("headless.png", w, h, picture));
-            matched = picture == window;
-        }
-        EXPECT_TRUE(matched) << "DrawMode " << flags << ": the window matches none of the headless frames";
+        EXPECT_TRUE(MatchesHeadlessFrame(folder, window, width, 0, 0)) << "DrawMode " << flags;
+    }
+}
+
+// Exclusive full screen at x1, centred: at 32 bits through the off-screen
+// buffer, at 8 bits through the hardware palette, the same picture.
+TEST_F(WindowsProgram, DirectDrawFullScreenShowsTheSamePicture) {
+    for (const char* mode : {"1024x768x32", "1024x768x8"}) {
+        WriteIni(std::string("[DisplayMode]\r\nBootReso=") + mode + "\r\n");
+        ASSERT_EQ(Script("program --quit-after-frames 120 --window-shot screen.png demo.nes"), 0) << mode;
+        int width = 0, height = 0;
+        std::vector<uint32_t> screen;
+        ASSERT_TRUE(Shot("screen.png", width, height, screen));
+        ASSERT_EQ(width, 1024) << mode;
+        ASSERT_EQ(height, 768) << mode;
+        EXPECT_TRUE(MatchesHeadlessFrame(folder, screen, width, (1024 - 256) / 2, (768 - 224) / 2)) << mode;
     }
 }
 

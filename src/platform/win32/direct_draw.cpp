@@ -1,5 +1,7 @@
 #include "platform/win32/direct_draw.h"
 
+#include <tuple>
+
 namespace korvanta {
 namespace {
 
@@ -45,6 +47,24 @@ bool DrawThroughDc(IDirectDrawSurface* surface, const uint32_t* picture, const R
     return true;
 }
 
+// The 8-bit picture into a locked 8-bit surface, row by row at its pitch.
+bool CopyIndices(IDirectDrawSurface* surface, const uint8_t* indices, const RECT& place) {
+    DDSURFACEDESC description{};
+    description.dwSize = sizeof description;
+    if (surface->Lock(nullptr, &description, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr) != DD_OK) return false;
+    bool fits = place.left >= 0 && place.top >= 0 && place.left + kWidth <= static_cast<LONG>(description.dwWidth) &&
+                place.top + kHeight <= static_cast<LONG>(description.dwHeight);
+    if (fits) {
+        auto* bits = static_cast<uint8_t*>(description.lpSurface);
+        for (int y = 0; y < kHeight; ++y) {
+            uint8_t* row = bits + (place.top + y) * description.lPitch + place.left;
+            for (int x = 0; x < kWidth; ++x) row[x] = HardwarePaletteIndex(indices[y * kWidth + x]);
+        }
+    }
+    surface->Unlock(nullptr);
+    return fits;
+}
+
 }  // namespace
 
 bool DirectDrawOutput::Load(HWND window) {
@@ -80,6 +100,8 @@ void DirectDrawOutput::ListModes(FullScreenModeList& list) {
 }
 
 void DirectDrawOutput::Release() {
+    ReleaseInterface(palette_);
+    loaded_ = {};
     ReleaseInterface(clipper_);
     ReleaseInterface(buffer_);
     back_ = nullptr;  // goes with the primary surface
@@ -135,6 +157,7 @@ bool DirectDrawOutput::CreateSurfaces(int32_t flags, const Resolution& mode) {
         clear.dwSize = sizeof clear;
         back_->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &clear);
     }
+    if (!CreatePalette(full)) return false;
     if (!(flags & kDrawVideoMemory)) {
         DDSURFACEDESC buffer{};
         buffer.dwSize = sizeof buffer;
@@ -152,8 +175,43 @@ bool DirectDrawOutput::CreateSurfaces(int32_t flags, const Resolution& mode) {
     return true;
 }
 
-void DirectDrawOutput::Draw(const uint32_t* picture, const RECT& target) {
+// An 8-bit screen gets a palette of its own: in full screen it starts as
+// the system's palette; in a window the first and last 10 entries stay the
+// system's static colours and the others are the program's.
+bool DirectDrawOutput::CreatePalette(bool fullScreen) {
+    DDSURFACEDESC screen{};
+    screen.dwSize = sizeof screen;
+    if (primary_->GetSurfaceDesc(&screen) != DD_OK) return false;
+    if (screen.ddpfPixelFormat.dwRGBBitCount != 8) return true;
+    PALETTEENTRY entries[256] = {};
+    HDC dc = GetDC(nullptr);
+    GetSystemPaletteEntries(dc, 0, 256, entries);
+    ReleaseDC(nullptr, dc);
+    for (int i = 0; i < 256; ++i)
+        entries[i].peFlags = static_cast<BYTE>(fullScreen || (i >= 10 && i < 246) ? PC_NOCOLLAPSE : 0);
+    if (object_->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, entries, &palette_, nullptr) != DD_OK) return false;
+    return primary_->SetPalette(palette_) == DD_OK;
+}
+
+void DirectDrawOutput::LoadPalette(const ColourTable& colours) {
+    if (colours.size == loaded_.size && colours.colours == loaded_.colours) return;
+    PALETTEENTRY entries[std::tuple_size_v<decltype(colours.colours)>] = {};
+    for (int i = 0; i < colours.size; ++i) {
+        uint32_t rgb = colours.colours[static_cast<size_t>(i)];
+        entries[i] = {static_cast<BYTE>(rgb >> 16), static_cast<BYTE>(rgb >> 8), static_cast<BYTE>(rgb), PC_NOCOLLAPSE};
+    }
+    if (colours.size > 0 &&
+        palette_->SetEntries(0, kHardwarePaletteBase, static_cast<DWORD>(colours.size), entries) == DD_OK)
+        loaded_ = colours;
+}
+
+void DirectDrawOutput::Draw(const uint32_t* picture, const uint8_t* indices, const ColourTable& colours,
+                            const RECT& target) {
     if (!primary_) return;
+    if (palette_) LoadPalette(colours);
+    auto put = [&](IDirectDrawSurface* surface, const RECT& place) {
+        return palette_ ? CopyIndices(surface, indices, place) : DrawThroughDc(surface, picture, place);
+    };
     RECT whole{0, 0, kWidth, kHeight};
     if (flags_ & kDrawVideoMemory) {
         DrawThroughDc(primary_, picture, target);
@@ -161,10 +219,10 @@ void DirectDrawOutput::Draw(const uint32_t* picture, const RECT& target) {
     }
     bool unscaled = target.right - target.left == kWidth && target.bottom - target.top == kHeight;
     if (back_ && unscaled) {
-        if (DrawThroughDc(back_, picture, target)) primary_->Flip(nullptr, DDFLIP_WAIT);
+        if (put(back_, target)) primary_->Flip(nullptr, DDFLIP_WAIT);
         return;
     }
-    if (!DrawThroughDc(buffer_, picture, whole)) return;
+    if (!put(buffer_, whole)) return;
     RECT place = target;
     // With flipping the copy goes to the back buffer, which then shows.
     IDirectDrawSurface* destination = back_ ? back_ : primary_;
@@ -173,6 +231,7 @@ void DirectDrawOutput::Draw(const uint32_t* picture, const RECT& target) {
 }
 
 void DirectDrawOutput::Restore() {
+    loaded_ = {};
     if (primary_ && primary_->IsLost() == DDERR_SURFACELOST) primary_->Restore();
     if (buffer_ && buffer_->IsLost() == DDERR_SURFACELOST) buffer_->Restore();
 }

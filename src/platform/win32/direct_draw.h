@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "settings/settings.h"
+#include "video/colour_table.h"
 #include "video/display_modes.h"
 
 namespace korvanta {
@@ -37,14 +38,21 @@ public:
     void Release();
     // Whether DirectDraw draws the picture now.
     bool Active() const { return primary_ != nullptr; }
-    // Draws the 256 x 224 picture (0x00RRGGBB) at `target`, in screen
-    // coordinates. A failing call leaves this frame undrawn.
-    void Draw(const uint32_t* picture, const RECT& target);
-    // After the program is activated again: lost surfaces come back.
+    // Draws the 256 x 224 picture at `target`, in screen coordinates: the
+    // colours (0x00RRGGBB) through a surface's device context, or on an
+    // 8-bit screen the marked FrameBuffer values (`indices`, 256 x 224)
+    // moved to the hardware palette entries that hold the frame's colour
+    // table (loaded when it changed). A failing call leaves this frame
+    // undrawn.
+    void Draw(const uint32_t* picture, const uint8_t* indices, const ColourTable& colours, const RECT& target);
+    // After the program is activated again: lost surfaces come back and the
+    // palette is loaded again.
     void Restore();
 
 private:
     bool CreateSurfaces(int32_t flags, const Resolution& mode);
+    bool CreatePalette(bool fullScreen);
+    void LoadPalette(const ColourTable& colours);
 
     HMODULE library_ = nullptr;
     HWND window_ = nullptr;
@@ -53,6 +61,8 @@ private:
     IDirectDrawSurface* back_ = nullptr;    // attached to the primary when flipping
     IDirectDrawSurface* buffer_ = nullptr;  // the off-screen buffer
     IDirectDrawClipper* clipper_ = nullptr;
+    IDirectDrawPalette* palette_ = nullptr;  // on 8-bit screens
+    ColourTable loaded_;                      // what the palette holds
     int32_t flags_ = 0;
     bool fullScreen_ = false;
 };

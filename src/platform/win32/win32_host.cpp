@@ -1,8 +1,11 @@
 #include "platform/win32/win32_host.h"
 
+#include <algorithm>
+
 #include "platform/win32/dialogs.h"
 #include "platform/win32/win32_text.h"
 #include "text/strings.h"
+#include "ppu/ppu.h"
 #include "video/display.h"
 
 namespace korvanta {
@@ -101,6 +104,9 @@ void Win32Host::StopTimer() {
 
 void Win32Host::PresentFrame(const Display& display, const Ppu& ppu) {
     display.ConvertPicture(ppu, picture_.data());
+    colours_ = display.Colours();
+    const uint8_t* shown = ppu.frameBuffer.data() + kShownFirstLine * kPictureWidth;
+    std::copy(shown, shown + indices_.size(), indices_.begin());
     if (presentStep)
         presentStep();
     else
@@ -133,7 +139,7 @@ void Win32Host::Draw(HDC dc) {
         POINT origin{0, 0};
         ClientToScreen(window_, &origin);
         OffsetRect(&client, origin.x, origin.y);
-        directDraw.Draw(picture_.data(), client);
+        directDraw.Draw(picture_.data(), indices_.data(), colours_, client);
         return;
     }
     if (pictureRectSet_) {

@@ -69,6 +69,10 @@ private:
     bool pictureRectSet_ = false;
     RECT pictureRect_{};
     std::vector<uint32_t> picture_ = std::vector<uint32_t>(256 * 224, 0);
+    // The last picture's marked FrameBuffer values and colour table, for
+    // 8-bit screens.
+    std::vector<uint8_t> indices_ = std::vector<uint8_t>(256 * 224, 0);
+    ColourTable colours_;
 };
 
 }  // namespace korvanta
