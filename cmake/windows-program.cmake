@@ -33,7 +33,7 @@ list(FILTER WIN32_SOURCES EXCLUDE REGEX "(make_resources|menu_script|template_wr
 add_executable(Korvanta WIN32 ${WIN32_SOURCES} ${RESOURCE_DIR}/korvanta_resources.rc)
 target_include_directories(Korvanta PRIVATE ${RESOURCE_DIR})
 target_compile_definitions(Korvanta PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
-target_link_libraries(Korvanta PRIVATE korvanta_core gdi32 user32 winmm comdlg32 shell32)
+target_link_libraries(Korvanta PRIVATE korvanta_core gdi32 user32 winmm comdlg32 comctl32 shell32)
 target_link_options(Korvanta PRIVATE -static -static-libgcc -static-libstdc++ -municode -s)
 
 # Velka1.kpl: the Traditional-Chinese language plug-in, a library whose one
@@ -41,3 +41,11 @@ target_link_options(Korvanta PRIVATE -static -static-libgcc -static-libstdc++ -m
 add_library(Velka1 SHARED ${CMAKE_SOURCE_DIR}/plugins/velka1/velka1.cpp ${RESOURCE_DIR}/velka1_resources.rc)
 set_target_properties(Velka1 PROPERTIES PREFIX "" SUFFIX ".kpl" OUTPUT_NAME Velka1)
 target_link_options(Velka1 PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--kill-at -s)
+
+# A language plug-in without resources, for the tests of the language
+# dialog; kept out of the program's folder so that it is not scanned there.
+add_library(NoMenuPlugIn SHARED ${CMAKE_SOURCE_DIR}/tests/plugins/no_menu_plugin.cpp)
+set_target_properties(NoMenuPlugIn PROPERTIES PREFIX "" SUFFIX ".kpl" OUTPUT_NAME NoMenu
+                      LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/test-plugins
+                      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/test-plugins)
+target_link_options(NoMenuPlugIn PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--kill-at -s)

@@ -212,6 +212,24 @@ TEST(CreateNes, OutputMayReplaceAnInput) {
     EXPECT_TRUE(std::equal(prg.begin(), prg.end(), image.begin() + 16));
 }
 
+// A program opens the image its own way (keeping its recent-file lists);
+// what its opener answers decides between opened and only written.
+TEST(CreateNes, ProgramsOpenerOpensTheImage) {
+    for (bool opens : {true, false}) {
+        CreateFixture f;
+        std::vector<std::string> opened;
+        auto open = [&](const std::string& path) {
+            opened.push_back(path);
+            return opens;
+        };
+        EXPECT_EQ(CreateNes(f.console, f.values, LoadOptions{}, open),
+                  opens ? CreateNesResult::Opened : CreateNesResult::Written);
+        EXPECT_EQ(opened, std::vector<std::string>{f.values.outputPath});
+        EXPECT_EQ(f.console.mapper, nullptr) << "the console's own opening was used too";
+        EXPECT_EQ(ReadFileBytes(f.values.outputPath).size(), 16u + 32768 + 8192);
+    }
+}
+
 TEST(CreateNes, ImageTheLoaderRefusesIsStillWritten) {
     CreateFixture f;
     f.values.trainer = true;

@@ -103,7 +103,8 @@ bool CreateNesInputsReadable(Host& host, const CreateNesValues& values) {
     return true;
 }
 
-CreateNesResult CreateNes(Console& console, const CreateNesValues& values, const LoadOptions& options) {
+CreateNesResult CreateNes(Console& console, const CreateNesValues& values, const LoadOptions& options,
+                          const GameOpener& open) {
     Host& host = console.host;
     auto refuse = [&](uint32_t id, const std::string* path) {
         if (path) ShowStringMessage(host, MessageKind::Error, id, path->c_str());
@@ -150,7 +151,8 @@ CreateNesResult CreateNes(Console& console, const CreateNesValues& values, const
     if (written == AtomicResult::Failed && unreadable) return refuse(kStrCouldNotOpenFile, unreadable);
     if (!ReportAtomicResult(host, written, values.outputPath)) return CreateNesResult::Refused;
 
-    if (!OpenGame(console, values.outputPath, options)) return CreateNesResult::Written;
+    bool opened = open ? open(values.outputPath) : OpenGame(console, values.outputPath, options);
+    if (!opened) return CreateNesResult::Written;
     console.machine.RunState = 1;
     return CreateNesResult::Opened;
 }

@@ -5,6 +5,7 @@
 // ChecksumFile's figures and takes dropped files through ApplyDroppedFiles.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -68,8 +69,12 @@ enum class CreateNesResult {
 // Checks the values (messages "Input Filename", "Couldn't open file.(%s)",
 // the overwrite question, "Input Mapper Number."), writes the header and
 // both files whole under a temporary name that then replaces the output, and
-// opens the output as the current game. A failed write leaves an earlier
-// file of that name as it was.
-CreateNesResult CreateNes(Console& console, const CreateNesValues& values, const LoadOptions& options);
+// opens the output as the current game: through `open` when given (a
+// program's own opening, which also keeps the recent-file lists), else
+// OpenGame with `options`. A failed write leaves an earlier file of that
+// name as it was.
+using GameOpener = std::function<bool(const std::string& path)>;
+CreateNesResult CreateNes(Console& console, const CreateNesValues& values, const LoadOptions& options,
+                          const GameOpener& open = nullptr);
 
 }  // namespace korvanta

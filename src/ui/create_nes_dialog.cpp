@@ -14,8 +14,8 @@ void CreateNesDialog::DropFiles(const std::vector<std::string>& files) {
     Refresh();
 }
 
-bool CreateNesDialog::Create(Console& console, const LoadOptions& options) {
-    return CreateNes(console, values, options) != CreateNesResult::Refused;
+bool CreateNesDialog::Create(Console& console, const LoadOptions& options, const GameOpener& open) {
+    return CreateNes(console, values, options, open) != CreateNesResult::Refused;
 }
 
 std::string CreateNesDialog::HexText(uint32_t value) {

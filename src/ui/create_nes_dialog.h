@@ -38,8 +38,9 @@ public:
     void Refresh();
     void DropFiles(const std::vector<std::string>& files);
     // Create: true when the dialog closes (the image was written, opened
-    // or not); false after a message, with every value kept.
-    bool Create(Console& console, const LoadOptions& options);
+    // or not); false after a message, with every value kept. `open` is the
+    // program's way of opening a game (see CreateNes).
+    bool Create(Console& console, const LoadOptions& options, const GameOpener& open = nullptr);
 
     // The figures as the read-only fields show them.
     static std::string KbText(const FileChecksum& c) { return std::to_string(c.kilobytes); }

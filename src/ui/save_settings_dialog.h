@@ -25,6 +25,10 @@ enum SaveSettingsControl : int {
     kSaveBiosInProgramFolder = 1152,
     kSaveBiosInFolder = 1153,
     kSaveBiosFolder = 1154,
+    kSaveTabs = 1155,
+    kSaveKrtBrowse = 1156,  // the "..." buttons of the three folder fields
+    kSaveSavBrowse = 1157,
+    kSaveBiosBrowse = 1158,
 };
 
 // The four tab titles are strings 150-153.

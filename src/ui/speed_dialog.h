@@ -19,7 +19,9 @@ enum SpeedControl : int {
     kSpeedFullSpeed = 1124,
     kSpeedBenchmark = 1125,
     kSpeedStatistics = 1126,  // 1126-1132: the statistics' labels, in order
+    kSpeedStatisticValues = 1133,  // 1133-1139: their values, where a view shows them apart
 };
+inline constexpr int kSpeedStatisticsCount = 7;
 
 class SpeedDialog {
 public:

@@ -291,7 +291,9 @@ void CreateNesPanel(SdlUi& ui, Shell& shell) {
         bool close = !open;
         if (ImGui::Button(t(kCreateButton).c_str(), ImVec2(90, 0)))
             ui.Defer([&] {
-                if (model.Create(shell.console, shell.GameLoadOptions())) ui.CloseModal();
+                if (model.Create(shell.console, shell.GameLoadOptions(),
+                                 [&](const std::string& path) { return shell.OpenGameFile(path); }))
+                    ui.CloseModal();
             });
         ImGui::SameLine();
         if (ImGui::Button(t(kCreateClose).c_str(), ImVec2(90, 0))) close = true;

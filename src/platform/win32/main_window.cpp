@@ -14,8 +14,11 @@
 
 #include "input/ext_devices.h"
 #include "media/png_writer.h"
+#include "platform/win32/device_dialogs.h"
 #include "platform/win32/dialogs.h"
+#include "platform/win32/file_dialog.h"
 #include "platform/win32/language.h"
+#include "platform/win32/settings_dialogs.h"
 #include "platform/win32/win32_text.h"
 #include "text/strings.h"
 #include "platform/win32/system_dialogs.h"
@@ -27,11 +30,6 @@ namespace {
 
 constexpr int kPictureHeight = kPictureShownHeight;
 constexpr wchar_t kClassName[] = L"korvanta";
-
-// Commands whose dialogs the program does not have yet: always grayed.
-constexpr int kDialogCommands[] = {kCmdDebug,     kCmdSound,     kCmdSpeed,
-                                   kCmdKeys,      kCmdProperty,
-                                   kCmdMoviePlay, kCmdMovieRecord,  kCmdCreateNes, kCmdSaveSettings};
 
 // Menu positions: the File menu with the recent folders' submenu and the
 // recent files, the Edit menu with the expansion devices' submenu.
@@ -48,32 +46,6 @@ MainWindow* instance = nullptr;
 
 void LeaveFullScreenHook() {
     if (instance) instance->LeaveFullScreen();
-}
-
-// "~" separates the parts of a filter string; the system wants zero bytes.
-std::wstring Filter(uint32_t id) {
-    const char* text = GetString(id);
-    std::wstring filter = Widen(text ? text : "");
-    for (wchar_t& c : filter)
-        if (c == L'~') c = L'\0';
-    return filter + L'\0';
-}
-
-std::string FileDialog(HWND owner, uint32_t filterId, const wchar_t* defaultExtension, bool save) {
-    wchar_t name[MAX_PATH] = {};
-    std::wstring filter = Filter(filterId);
-    OPENFILENAMEW dialog{};
-    dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner = owner;
-    dialog.lpstrFilter = filter.c_str();
-    dialog.nFilterIndex = 1;
-    dialog.lpstrFile = name;
-    dialog.nMaxFile = MAX_PATH;
-    dialog.lpstrDefExt = defaultExtension;
-    dialog.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST |
-                   (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
-    BOOL chosen = save ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog);
-    return chosen ? Narrow(name) : std::string();
 }
 
 // Enables, grays and checks the command items of a menu and its submenus.
@@ -106,6 +78,7 @@ void ClearMenu(HMENU menu) {
 MainWindow::MainWindow(Win32Host& host, Shell& shell, MainWindowOptions options)
     : host_(host), shell_(shell), options_(std::move(options)) {
     instance = this;
+    debugView_.DumpTo(options_.debugDump);
 }
 
 bool MainWindow::Create(HINSTANCE hinstance, int showCommand) {
@@ -150,6 +123,9 @@ bool MainWindow::Create(HINSTANCE hinstance, int showCommand) {
     SwitchDisplayMode(shell_.videoModes.list.BootIndex(shell_.settings.displayMode), false);
     popup_ = CreatePopupMenu();
     shell_.input.window = this;
+    shell_.console.boardLinks.editKaraoke = [this](const KaraokeSettings& current) {
+        return Modal([&] { return ShowKaraokeDialog(window_, current); });
+    };
     DragAcceptFiles(window_, TRUE);
     RebuildMenus();
     UpdateWindow(window_);
@@ -240,6 +216,7 @@ void MainWindow::Tick(uint32_t timerId) {
     inTick_ = true;
     shell_.Tick(timerId);
     inTick_ = false;
+    debugView_.Refresh();
     if (options_.quitAfterFrames >= 0 &&
         static_cast<long>(shell_.driver.stats.framesRun) >= options_.quitAfterFrames) {
         options_.quitAfterFrames = -1;
@@ -303,6 +280,14 @@ void MainWindow::Command(int id) {
                 return 0;
             });
             return;
+        case kCmdKeys:
+            Modal([&] { return ShowKeysDialog(window_, shell_); });
+            RebuildMenus();
+            return;
+        case kCmdCreateNes:
+            Modal([&] { return ShowCreateNesDialog(window_, shell_); });
+            RebuildMenus();
+            return;
         case kCmdFullScreen:
             Modal([&] {
                 SwitchDisplayMode(-1, true);
@@ -316,8 +301,17 @@ void MainWindow::Command(int id) {
         case kCmdMaximize: SetSizeMode(2, 0, 0); return;
         default: break;
     }
+    if (HasSettingsDialog(id)) {
+        Modal([&] {
+            RunSettingsDialog(window_, shell_, id);
+            return 0;
+        });
+        UpdateMenuStates();
+        return;
+    }
     bool recentFile = id >= kCmdRecentFile && id < kCmdRecentFile + kRecentCount;
     if (!shell_.RunCommand(id)) return;
+    if (id == kCmdDebug) debugView_.Show(window_);
     if (recentFile) {
         RebuildMenus();
         if (fullScreen_ && shell_.console.machine.RunState == 1) SetMenu(window_, nullptr);
@@ -340,6 +334,10 @@ void MainWindow::RemovePopupItem(int id) {
 std::string MainWindow::ChooseFile(bool save, uint32_t filterId, const char* defaultExtension) {
     std::wstring extension = Widen(defaultExtension ? defaultExtension : "");
     return Modal([&] { return FileDialog(window_, filterId, extension.empty() ? nullptr : extension.c_str(), save); });
+}
+
+std::optional<int> MainWindow::ShowOekakidsDialog(int mode) {
+    return Modal([&] { return ShowTabletDialog(window_, mode); });
 }
 
 void MainWindow::ShowPopup(LPARAM position) {
@@ -373,11 +371,7 @@ void MainWindow::SaveBmpWithDialog() {
     });
 }
 
-MenuState MainWindow::CurrentMenuState() {
-    MenuState state = shell_.MenuStateNow();
-    state.unavailable = kDialogCommands;
-    return state;
-}
+MenuState MainWindow::CurrentMenuState() { return shell_.MenuStateNow(); }
 
 void MainWindow::UpdateMenuStates() {
     if (menu_) ApplyStates(menu_, MainMenu(), CurrentMenuState());
@@ -626,6 +620,7 @@ void MainWindow::WriteWindowShot() {
 
 void MainWindow::Close() {
     if (!options_.windowShot.empty()) WriteWindowShot();
+    debugView_.Close();
     shell_.driver.closing = true;
     if (fullScreen_) {
         std::memcpy(shell_.settings.placement.bytes.data(), &windowedPlacement_, sizeof windowedPlacement_);

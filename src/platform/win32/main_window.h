@@ -10,6 +10,7 @@
 
 #include "app/shell.h"
 #include "input/device_window.h"
+#include "platform/win32/debug_dialog.h"
 #include "platform/win32/language.h"
 #include "platform/win32/win32_host.h"
 #include "ui/menu.h"
@@ -22,6 +23,7 @@ namespace korvanta {
 struct MainWindowOptions {
     long quitAfterFrames = -1;  // for tests: close after this many frames
     std::string windowShot;     // for tests: the window's picture as PNG at close
+    std::string debugDump;      // for tests: the debug console's output text when it closes
 };
 
 class MainWindow final : public DeviceWindow {
@@ -47,6 +49,7 @@ public:
     int AddPopupItem(uint32_t textId, std::function<void()> handler) override;
     void RemovePopupItem(int id) override;
     std::string ChooseFile(bool save, uint32_t filterId, const char* defaultExtension) override;
+    std::optional<int> ShowOekakidsDialog(int mode) override;
 
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -82,12 +85,14 @@ private:
     void ToggleMenuBar();
     void WriteWindowShot();
     void ShowPopup(LPARAM position);
-    // Runs an operation with the frame driver's modal flag set.
+    // Runs an operation with the frame driver's modal flag set (kept set
+    // when a dialog opens another, as the tablet's from the key dialog).
     template <typename F>
     auto Modal(F&& operation) {
+        bool was = shell_.driver.modal;
         shell_.driver.modal = true;
         auto result = operation();
-        shell_.driver.modal = false;
+        shell_.driver.modal = was;
         return result;
     }
 
@@ -107,6 +112,7 @@ private:
     DisplayTarget searchTarget_;
     std::vector<LanguageEntry> languages_;
     std::vector<std::string> pluginAuthorLines_;
+    DebugConsoleView debugView_{shell_.debugDialog};
 };
 
 }  // namespace korvanta

@@ -111,6 +111,8 @@ constexpr int32_t kChinese = 0x404;
 std::string DialogScript(int32_t language) {
     TemplateWriter out(language);
     SystemDialogTemplates(out);
+    SettingsDialogTemplates(out);
+    DeviceDialogTemplates(out);
     VideoDialogTemplates(out);
     return out.Script();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/win32/dialogs.h"
+#include "platform/win32/game_dialogs.h"
 #include "platform/win32/win32_text.h"
 #include "text/strings.h"
 #include "ppu/ppu.h"
@@ -32,6 +33,12 @@ bool Win32Host::ShowMessage(std::string_view text, MessageKind kind) {
         case MessageKind::Error: ShowMessageEx(captionText, MB_OK, text); break;
     }
     return true;
+}
+
+std::optional<std::string> Win32Host::EditBarcode(std::string_view text) { return EditBarcodeDialog(window_, text); }
+
+std::optional<Host::VsDialogChoice> Win32Host::ShowVsDialog(const VsDialogChoice& current) {
+    return EditVsDialog(window_, current);
 }
 
 void Win32Host::SetWindowTitle(std::string_view title) {

@@ -37,6 +37,8 @@ public:
     bool StartTimer(uint32_t periodMs, bool periodic) override;
     void StopTimer() override;
     void PresentFrame(const Display& display, const Ppu& ppu) override;
+    std::optional<std::string> EditBarcode(std::string_view text) override;
+    std::optional<VsDialogChoice> ShowVsDialog(const VsDialogChoice& current) override;
     void Exit(int code) override { ExitProcess(static_cast<UINT>(code)); }
 
     // The main window the host draws into and posts ticks to.

@@ -27,7 +27,7 @@ struct Arguments {
     std::string uiList;  // for tests: the languages, menu titles and plug-in authors
 };
 
-// The first plain argument is the game; two options serve the tests.
+// The first plain argument is the game; the options serve the tests.
 Arguments ParseArguments() {
     Arguments args;
     int count = 0;
@@ -38,6 +38,8 @@ Arguments ParseArguments() {
             args.window.quitAfterFrames = std::wcstol(argv[++i], nullptr, 10);
         } else if (arg == L"--window-shot" && i + 1 < count) {
             args.window.windowShot = Narrow(argv[++i]);
+        } else if (arg == L"--debug-dump" && i + 1 < count) {
+            args.window.debugDump = Narrow(argv[++i]);
         } else if (arg == L"--ui-list" && i + 1 < count) {
             args.uiList = Narrow(argv[++i]);
         } else if (args.game.empty()) {
