@@ -67,8 +67,7 @@ bool CopyIndices(IDirectDrawSurface* surface, const uint8_t* indices, const RECT
 
 }  // namespace
 
-bool DirectDrawOutput::Load(HWND window) {
-    window_ = window;
+bool DirectDrawOutput::Load() {
     library_ = LoadLibraryA("DDRAW.DLL");
     if (!library_) return false;
     auto create = reinterpret_cast<CreateFunction>(GetProcAddress(library_, "DirectDrawCreate"));
@@ -81,10 +80,8 @@ bool DirectDrawOutput::Load(HWND window) {
         Unload();
         return false;
     }
-    if (object_->SetCooperativeLevel(window_, DDSCL_NORMAL) != DD_OK) {
-        Unload();
-        return false;
-    }
+    // The cooperative level is set when a method is set up: under wine it
+    // takes the window over (its input focus) even while GDI draws.
     return true;
 }
 
@@ -117,7 +114,7 @@ void DirectDrawOutput::Release() {
 bool DirectDrawOutput::Apply(int32_t flags, const Resolution& mode) {
     Release();
     if (!(flags & kDrawDirectDraw)) return true;
-    if (!object_) return false;
+    if (!object_ || !window_) return false;
     // The overlay has no surface on the systems this program meets; it
     // counts as a method that cannot be set up.
     if (flags & kDrawOverlay) return false;
@@ -131,6 +128,7 @@ bool DirectDrawOutput::Apply(int32_t flags, const Resolution& mode) {
 
 bool DirectDrawOutput::CreateSurfaces(int32_t flags, const Resolution& mode) {
     bool full = flags & kDrawFullScreen;
+    if (!full && object_->SetCooperativeLevel(window_, DDSCL_NORMAL) != DD_OK) return false;
     if (full) {
         fullScreen_ = true;
         if (object_->SetCooperativeLevel(window_, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN) != DD_OK) return false;

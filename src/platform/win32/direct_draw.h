@@ -22,9 +22,12 @@ public:
     DirectDrawOutput(const DirectDrawOutput&) = delete;
     DirectDrawOutput& operator=(const DirectDrawOutput&) = delete;
 
-    // Loads the library and creates the object at the normal cooperative
-    // level; false when either is missing.
-    bool Load(HWND window);
+    // Loads the library and creates the object; false when either is
+    // missing. Done before the main window exists: it takes a while, and
+    // the window should appear ready.
+    bool Load();
+    // The window the methods draw into.
+    void SetWindow(HWND window) { window_ = window; }
     void Unload();
     bool Available() const { return object_ != nullptr; }
     // The display modes the object reports, at least 256 x 240.

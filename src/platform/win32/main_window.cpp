@@ -95,6 +95,7 @@ bool MainWindow::Create(HINSTANCE hinstance, int showCommand) {
     windowClass.lpszClassName = kClassName;
     if (!RegisterClassW(&windowClass)) return false;
 
+    host_.directDraw.Load();
     menu_ = LoadMainMenu();
     RECT rect{0, 0, kPictureWidth, kPictureHeight};
     AdjustWindowRect(&rect, WS_OVERLAPPEDWINDOW, menu_ != nullptr);
@@ -104,7 +105,7 @@ bool MainWindow::Create(HINSTANCE hinstance, int showCommand) {
                             hinstance, nullptr);
     if (!window_) return false;
     host_.SetWindow(window_);
-    host_.directDraw.Load(window_);
+    host_.directDraw.SetWindow(window_);
     SetMessageOwner(window_, LeaveFullScreenHook);
     SetMessageModalFlag(&shell_.driver.modal);
 
