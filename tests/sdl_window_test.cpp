@@ -282,5 +282,26 @@ TEST_F(DesktopProgram, EscapeClosesAnOpenMenu) {
               0);
 }
 
+// The video-mode dialog through the menu (Settings, Display, Options) by
+// mouse: the desktop's mode chosen for booting and for the full-screen
+// toggle reaches the settings file when OK is clicked.
+TEST_F(DesktopProgram, VideoDialogStoresTheChosenModes) {
+    WriteIni("[Speed]\nFullSpeed=0\n");
+    // Client positions at scale 2: the menu, the submenu, then the dialog's
+    // second mode, "Use bootup", "Default switching fullscreen" and OK.
+    const char* clicks = "128 10  124 33  244 43  244 127  54 117  21 261  21 284  56 403";
+    ASSERT_EQ(Script("program --scale 2 & pid=$!\n"
+                     "id=$(window 'Korvanta Ver5.1') || { kill -9 $pid; exit 3; }\n"
+                     "sleep 0.5; xdotool windowfocus --sync $id\n"
+                     "set -- " + std::string(clicks) + "\n"
+                     "while [ $# -gt 1 ]; do xdotool mousemove --window $id $1 $2 click 1; sleep 0.4; shift 2; done\n"
+                     "sleep 0.5; kill -TERM $pid; wait $pid"),
+              0);
+    std::ifstream in(folder + "/korvanta.ini");
+    std::string ini((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(ini.find("BootReso=1024x768x24"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("FullReso=1024x768x24"), std::string::npos) << ini;
+}
+
 }  // namespace
 }  // namespace korvanta

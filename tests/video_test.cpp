@@ -5,6 +5,7 @@
 #include "ppu_fixture.h"
 #include "video/display.h"
 #include "video/overlay_font.h"
+#include "video/pointer_sprites.h"
 
 namespace korvanta {
 namespace {
@@ -148,6 +149,42 @@ TEST(VideoMessage, SaveMessageShowsWhiteLettersWithBlackEdgesFor60Frames) {
     rig.ppu().frameBuffer.fill(5);
     display.Present(rig.ppu());
     for (uint8_t byte : rig.ppu().frameBuffer) ASSERT_EQ(byte, 5);
+}
+
+// In full screen the light gun's sight is drawn centred on the mouse's
+// picture position (8 lines down in the FrameBuffer) in the overlay
+// colours; in a window the system's cursor shows instead.
+TEST(VideoPointer, SightInFullScreenOnly) {
+    EXPECT_EQ(PointerSpriteFor(3), 1);
+    EXPECT_EQ(PointerSpriteFor(8), 1);
+    EXPECT_EQ(PointerSpriteFor(7), 2);
+    EXPECT_EQ(PointerSpriteFor(1), 0);
+    PpuRig rig;
+    Display display;
+    display.pointerSprite = 1;
+    display.pointerX = 100;
+    display.pointerY = 50;
+    rig.ppu().frameBuffer.fill(5);
+    display.Present(rig.ppu());
+    for (uint8_t byte : rig.ppu().frameBuffer) ASSERT_EQ(byte, 5);
+
+    display.fullScreen = true;
+    display.Present(rig.ppu());
+    int drawn = 0;
+    for (int y = 0; y < kPointerSize; ++y)
+        for (int x = 0; x < kPointerSize; ++x) {
+            int value = PointerPixel(1, x, y);
+            uint8_t byte = rig.Pixel(50 + 8 - 16 + y, 100 - 16 + x);
+            EXPECT_EQ(byte, value ? 32 + value : 5) << x << "," << y;
+            drawn += value != 0;
+        }
+    EXPECT_GT(drawn, 50);
+    // Near the edge the sprite is clipped, not wrapped.
+    display.pointerX = 0;
+    display.pointerY = 223;
+    rig.ppu().frameBuffer.fill(5);
+    display.Present(rig.ppu());
+    EXPECT_EQ(rig.Pixel(20, 250), 5);
 }
 
 TEST(VideoMessage, NoMessageSuppressesOnlySuppressibleTexts) {

@@ -66,7 +66,8 @@ TEST_F(WindowsProgram, MenuCommandByKeyboardWritesTheSlotFile) {
 // shot) takes the size and the picture is stretched over it. Alt+Enter
 // covers the whole screen (the menu bar goes while the game runs).
 TEST_F(WindowsProgram, SizeCommandsSetTheClientArea) {
-    WriteIni("[Speed]\r\nFullSpeed=0\r\nExecSpeed=100\r\nOccupation=3\r\n");
+    // Without the automatic search, full screen comes without the scan question.
+    WriteIni("[Speed]\r\nFullSpeed=0\r\nExecSpeed=100\r\nOccupation=3\r\n[DisplayMode]\r\nAutoDrawMode=0\r\n");
     struct Case {
         const char* keys;
         int width, height;

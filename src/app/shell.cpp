@@ -96,6 +96,7 @@ MenuState Shell::MenuStateNow() const {
     state.movieActive = movie && movie->Active();
     state.diskSystem = console.mapper && console.mapper->mapperNumber == kDiskSystemMapper;
     state.slot = console.game.snapshotSlot;
+    state.fullScreenAvailable = videoModes.FullScreenAvailable();
     state.recentFiles = settings.recent.files;
     state.recentFolders = settings.recent.folders;
     if (console.mapper) {

@@ -19,6 +19,7 @@
 #include "movie/movie.h"
 #include "ui/menu.h"
 #include "video/display.h"
+#include "video/display_modes.h"
 
 namespace korvanta {
 
@@ -86,6 +87,8 @@ public:
     ProgramSettings settings;
     Console console;
     Display display;
+    // The full-screen modes and the current one; the host fills the list.
+    VideoModes videoModes{settings.displayMode};
     InputSystem input;
     FrameDriver driver;
     // Created once the settings are read: it keeps the load settings.

@@ -5,6 +5,7 @@
 #include "core/console.h"
 #include "input/input_system.h"
 #include "video/display.h"
+#include "video/pointer_sprites.h"
 
 namespace korvanta {
 namespace {
@@ -73,6 +74,11 @@ void FrameDriver::RunFrame(bool shown) {
         uint32_t drawn = host.Milliseconds();
         stats.drawCalc += drawn - measure_;
         if (display_) {
+            display_->pointerSprite = PointerSpriteFor(console_.machine.extDeviceSelection);
+            if (input_) {
+                display_->pointerX = input_->mouse.x;
+                display_->pointerY = input_->mouse.y;
+            }
             display_->Present(console_.ppu);
             host.PresentFrame(*display_, console_.ppu);
         }

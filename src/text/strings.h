@@ -14,6 +14,7 @@ enum StringId : uint32_t {
     kStrUnknownFormat = 4,
     kStrMapperNotSupported = 5,
     kStrUnknownOpcode = 6,
+    kStrResolutionFailure = 9,
     kStrDeviceListOverflow = 10,
     kStrPcmDeviceFailed = 14,
     kStrBrokenFile = 15,
@@ -29,12 +30,14 @@ enum StringId : uint32_t {
     kStrTrainerNotSupported = 26,
     kStrMaybeDifferent = 27,
     kStrIllegalImage = 28,
+    kStrScanQuestion = 29,
     kStrOldKorPrgBank = 30,
     kStrOldKorLowerBank = 31,
     kStrOldKorUnsupported = 32,
     kStrWindowTitle = 97,
     kStrCaption = 98,
     kStrErrorCaption = 99,
+    kStrModeFormat = 100,  // "%ldx%ldx%ld"
     kStrNoExtDevice = 20000,
     kStrReadBarcodeItem = 20001,
     kStrKaraokeItem = 20002,
@@ -44,6 +47,8 @@ enum StringId : uint32_t {
     kStrKaraokePack2 = 21002,
     kStrUnknownKaraokePack = 21003,
     kStrVsPaletteNames = 23000,  // 23000-23007, one per VS palette
+    kStrWindowMode = 24000,
+    kStrSituationNames = 24001,  // 24001-24008, the display situations 0-7
     kStrProgramNameVersion = 65535,
 };
 

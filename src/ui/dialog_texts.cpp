@@ -15,6 +15,7 @@
 #include "ui/sound_dialog.h"
 #include "ui/speed_dialog.h"
 #include "ui/tablet_dialog.h"
+#include "ui/video_dialog.h"
 #include "ui/vs_dialog.h"
 
 namespace korvanta {
@@ -170,6 +171,29 @@ constexpr DialogText kTexts[] = {
       "忠実: 左ボタンでタッチ、右ボタンでペンボタン。\n簡単: 描画領域では常にタッチ、コマンド領域では左ボタンでタッチ、"
       "どちらのボタンでもペンボタン。",
       "忠實: 左鍵觸碰, 右鍵按筆鍵。\n簡易: 繪圖區內筆總是觸碰, 指令區內左鍵觸碰, 任一鍵按筆鍵。"}},
+
+    {kDlgVideo, kTextTitle, {"Video mode", "画面モード", "畫面模式"}},
+    {kDlgVideo, kVideoModeLabel, {"Resolution", "解像度", "解析度"}},
+    {kDlgVideo, kVideoSituationLabel, {"Display situation", "表示状態", "顯示狀態"}},
+    {kDlgVideo, kVideoSizeGroup, {"Size", "サイズ", "大小"}},
+    {kDlgVideo, kVideoSizeX1, {"x1", "x1", "x1"}},
+    {kDlgVideo, kVideoSizeX2, {"x2", "x2", "x2"}},
+    {kDlgVideo, kVideoSizeMaximize, {"Maximize", "最大化", "最大化"}},
+    {kDlgVideo, kVideoSizeCustom, {"Custom", "指定サイズ", "自訂"}},
+    {kDlgVideo, kVideoSizeX, {"X", "X", "X"}},
+    {kDlgVideo, kVideoSizeY, {"Y", "Y", "Y"}},
+    {kDlgVideo, kVideoBoot, {"Use bootup", "起動時に使う", "啟動時使用"}},
+    {kDlgVideo, kVideoFullDefault, {"Default switching fullscreen", "フルスクリーン切り替えの既定", "預設切換全螢幕"}},
+    {kDlgVideo, kVideoSavePosition, {"Save position as terminated", "終了時の位置を保存", "結束時儲存位置"}},
+    {kDlgVideo, kVideoTopMost, {"Topmost draw", "最前面に表示", "最上層顯示"}},
+    {kDlgVideo, kVideoNoMessage, {"Disable system messages", "システムメッセージを表示しない", "不顯示系統訊息"}},
+    {kDlgVideo, kVideoAutoSearch, {"Automatic search the best drawing", "最適な描画方法を自動検索", "自動搜尋最佳繪圖方式"}},
+    {kDlgVideo, kVideoMethodGroup, {"Drawing method", "描画方法", "繪圖方式"}},
+    {kDlgVideo, kVideoMethod0, {"Use Direct Draw", "DirectDrawを使う", "使用 DirectDraw"}},
+    {kDlgVideo, kVideoMethod0 + 1, {"Draw direct video memory", "ビデオメモリに直接描画", "直接繪製到顯示記憶體"}},
+    {kDlgVideo, kVideoMethod0 + 2, {"Buffer in system memory", "システムメモリにバッファ", "緩衝區位於系統記憶體"}},
+    {kDlgVideo, kVideoMethod0 + 3, {"Use flipping", "フリップを使う", "使用翻頁"}},
+    {kDlgVideo, kVideoMethod0 + 4, {"Use overlay", "オーバーレイを使う", "使用覆疊"}},
 
     {kDlgVs, kTextTitle, {"VS Unisystem", "VSユニシステム", "VS Unisystem"}},
     {kDlgVs, kVsPalette, {"Palette", "パレット", "調色盤"}},

@@ -26,6 +26,7 @@ enum DialogId : int {
     kDlgKaraoke = 146,
     kDlgTablet = 148,
     kDlgCalibration = 149,
+    kDlgVideo = 155,
     kDlgVs = 156,
     kDlgProperty = 150,
     kDlgMovie = 157,

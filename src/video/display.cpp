@@ -5,6 +5,7 @@
 
 #include "ppu/ppu.h"
 #include "video/overlay_font.h"
+#include "video/pointer_sprites.h"
 
 namespace korvanta {
 
@@ -29,6 +30,9 @@ void Display::Present(Ppu& ppu, bool fromTick) {
         DrawOverlayText(ppu.frameBuffer.data(), screenMessage.x, screenMessage.y, screenMessage.text,
                         colourTable_.size - 4);
     }
+    // Picture lines start 8 lines into the FrameBuffer.
+    if (fullScreen && pointerSprite)
+        DrawPointer(ppu.frameBuffer.data(), pointerSprite, pointerX, pointerY + kShownFirstLine, colourTable_.size - 4);
 }
 
 void Display::ConvertPicture(const Ppu& ppu, uint32_t* out) const {

@@ -58,6 +58,11 @@ public:
     ScreenMessage screenMessage;
     bool noMessage = false;  // "NoMessage"
     PicturePlacement placement;  // kept up to date by the host's window code
+    // In full screen the pointing devices' pointer is drawn into the
+    // picture (sprite 1 or 2, 0 none) at the mouse's picture position.
+    bool fullScreen = false;
+    int pointerSprite = 0;
+    int32_t pointerX = 0, pointerY = 0;
 
 private:
     ColourTable colourTable_;

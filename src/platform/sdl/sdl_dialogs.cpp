@@ -24,6 +24,7 @@
 #include "ui/save_settings_dialog.h"
 #include "ui/sound_dialog.h"
 #include "ui/speed_dialog.h"
+#include "ui/video_dialog.h"
 
 namespace korvanta {
 namespace {
@@ -598,7 +599,80 @@ std::optional<KaraokeSettings> KaraokePanel(SdlUi& ui, const KaraokeSettings& cu
     return result;
 }
 
+// One choice of a list box of texts.
+void ListBox(const char* id, const std::vector<std::string>& texts, int& selected, int rows) {
+    if (!ImGui::BeginListBox(id, ImVec2(-1, ImGui::GetTextLineHeightWithSpacing() * static_cast<float>(rows) + 4)))
+        return;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        ImGui::PushID(static_cast<int>(i));
+        if (ImGui::Selectable(texts[i].c_str(), selected == static_cast<int>(i))) selected = static_cast<int>(i);
+        ImGui::PopID();
+    }
+    ImGui::EndListBox();
+}
+
 }  // namespace
+
+std::optional<int> RunVideoDialog(SdlUi& ui, Shell& shell) {
+    const VideoModes& modes = shell.videoModes;
+    VideoDialog model(shell.settings.displayMode, modes.list, modes.directDraw, modes.current,
+                      modes.CurrentSituation());
+    std::vector<std::string> modeTexts = model.ModeTexts();
+    std::vector<std::string> situationTexts = VideoDialog::SituationTexts();
+    std::optional<int> result;
+    Texts t(kDlgVideo, ui.Language());
+    ui.RunModal([&] {
+        bool open = BeginDialog(t, 640);
+        // The mode and its values on the left, the situations and their
+        // methods on the right.
+        ImGui::Columns(2, "###155_columns", false);
+        ImGui::TextUnformatted(t.Plain(kVideoModeLabel).c_str());
+        ListBox("###155_modes", modeTexts, model.selectedMode, 4);
+        ImGui::TextUnformatted(t.Plain(kVideoSizeGroup).c_str());
+        int& size = model.SizeMode();
+        for (int m = 0; m < 4; ++m) {
+            if (m % 2 == 1) ImGui::SameLine(ImGui::GetColumnWidth() * 0.4f);
+            ImGui::RadioButton(t(kVideoSizeX1 + m).c_str(), &size, m);
+        }
+        ImGui::BeginDisabled(size != 3);
+        ImGui::PushItemWidth(ImGui::GetColumnWidth() * 0.3f);
+        ImGui::InputInt(t(kVideoSizeX).c_str(), &model.SizeX(), 0);
+        ImGui::SameLine();
+        ImGui::InputInt(t(kVideoSizeY).c_str(), &model.SizeY(), 0);
+        ImGui::PopItemWidth();
+        ImGui::EndDisabled();
+        bool boot = model.Boot(), fullDefault = model.FullDefault();
+        if (Check(t(kVideoBoot), boot)) model.SetBoot(boot);
+        ImGui::BeginDisabled(!model.FullDefaultEnabled());
+        if (Check(t(kVideoFullDefault), fullDefault)) model.SetFullDefault(fullDefault);
+        ImGui::EndDisabled();
+        DisplayModeSettings& d = model.draft;
+        Check(t(kVideoSavePosition), d.savePosition);
+        Check(t(kVideoTopMost), d.topMost);
+        Check(t(kVideoNoMessage), d.noMessage);
+        Check(t(kVideoAutoSearch), d.autoDrawMode);
+        ImGui::NextColumn();
+        ImGui::TextUnformatted(t.Plain(kVideoSituationLabel).c_str());
+        ListBox("###155_situations", situationTexts, model.selectedSituation, 8);
+        ImGui::TextUnformatted(t.Plain(kVideoMethodGroup).c_str());
+        for (int box = 0; box < kVideoMethodCount; ++box) {
+            bool on = model.MethodChecked(box);
+            ImGui::BeginDisabled(!model.MethodEnabled(box));
+            if (Check(t(kVideoMethod0 + box), on)) model.SetMethod(box, on);
+            ImGui::EndDisabled();
+        }
+        ImGui::Columns(1);
+        Ending end = OkCancel(t);
+        EndDialog();
+        if (end == Ending::Ok) {
+            result = model.Ok(shell.settings.displayMode);
+            shell.settings.displayMode.Write(shell.profile);
+            shell.display.noMessage = shell.settings.displayMode.noMessage;
+        }
+        return end == Ending::None && open;
+    });
+    return result;
+}
 
 std::optional<int> RunTabletDialog(SdlUi& ui, int mode) {
     std::optional<int> result;
@@ -626,6 +700,7 @@ bool HasCommandDialog(int command) {
     switch (command) {
         case kCmdSound:
         case kCmdSpeed:
+        case kCmdVideoOptions:
         case kCmdProperty:
         case kCmdSaveSettings:
         case kCmdMoviePlay:

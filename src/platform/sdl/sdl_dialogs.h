@@ -17,6 +17,8 @@ bool HasCommandDialog(int command);
 // Binds the board and device dialogs (barcode, VS Unisystem, karaoke) to
 // the interface.
 void BindBoardDialogs(SdlUi& ui, SdlHost& host, Shell& shell);
+// The video-mode dialog (155): the mode to switch to on OK.
+std::optional<int> RunVideoDialog(SdlUi& ui, Shell& shell);
 // The Oekakids tablet's dialog: the chosen mode on OK.
 std::optional<int> RunTabletDialog(SdlUi& ui, int mode);
 

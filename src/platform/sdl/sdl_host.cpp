@@ -205,9 +205,7 @@ void SdlHost::Redraw() {
     SDL_RenderPresent(renderer_);
 }
 
-bool SdlHost::FullScreen() const {
-    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
-}
+bool SdlHost::FullScreen() const { return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN); }
 
 void SdlHost::SetMenuBar(int height, bool shownInFullScreen) {
     barInFullScreen_ = shownInFullScreen;
@@ -223,10 +221,13 @@ SDL_Rect SdlHost::PictureRect() const {
     int width = kShownWidth, height = kShownHeight;
     if (renderer_) SDL_GetRendererOutputSize(renderer_, &width, &height);
     if (!FullScreen()) return SDL_Rect{0, barHeight_, width, std::max(1, height - barHeight_)};
-    // Full screen: the picture's shape in the middle, the bar over it.
-    int w = width, h = width * kShownHeight / kShownWidth;
-    if (h > height) h = height, w = height * kShownWidth / kShownHeight;
-    return SDL_Rect{(width - w) / 2, (height - h) / 2, w, h};
+    // Full screen: x1 and x2 centred, maximised the whole screen, custom
+    // the given size centred; the bar is drawn over the picture.
+    int w = kShownWidth, h = kShownHeight;
+    if (fullSizeMode_ == 1) w *= 2, h *= 2;
+    if (fullSizeMode_ == 2) w = width, h = height;
+    if (fullSizeMode_ == 3 && fullSizeX_ > 0 && fullSizeY_ > 0) w = fullSizeX_, h = fullSizeY_;
+    return SDL_Rect{std::max(0, (width - w) / 2), std::max(0, (height - h) / 2), w, h};
 }
 
 void SdlHost::SetScale(int scale) {
@@ -253,10 +254,33 @@ void SdlHost::Maximize() {
     Redraw();
 }
 
-void SdlHost::ToggleFullScreen() {
+bool SdlHost::EnterFullScreen(int width, int height, int bits, int sizeMode, int sizeX, int sizeY) {
+    if (!window_) return false;
+    int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    SDL_DisplayMode mode{};
+    bool found = false;
+    for (int i = 0, count = SDL_GetNumDisplayModes(display); i < count && !found; ++i)
+        found = SDL_GetDisplayMode(display, i, &mode) == 0 && mode.w == width && mode.h == height &&
+                static_cast<int>(SDL_BITSPERPIXEL(mode.format)) == bits;
+    // The desktop's own mode needs no mode change.
+    SDL_DisplayMode desktop{};
+    bool same = found && SDL_GetDesktopDisplayMode(display, &desktop) == 0 && desktop.w == mode.w &&
+                desktop.h == mode.h && desktop.format == mode.format;
+    if (!found || (!same && SDL_SetWindowDisplayMode(window_, &mode) != 0) ||
+        SDL_SetWindowFullscreen(window_, same ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_FULLSCREEN) != 0) {
+        SDL_SetWindowFullscreen(window_, 0);
+        return false;
+    }
+    fullSizeMode_ = sizeMode;
+    fullSizeX_ = sizeX;
+    fullSizeY_ = sizeY;
+    Redraw();
+    return true;
+}
+
+void SdlHost::LeaveFullScreen() {
     if (!window_) return;
-    bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_SetWindowFullscreen(window_, 0);
     Redraw();
 }
 

@@ -64,7 +64,11 @@ public:
     void SetScale(int scale);
     void SetClientSize(int width, int height);
     void Maximize();
-    void ToggleFullScreen();
+    // Full screen at the display mode width x height x bits (the picture
+    // sized by `sizeMode` as the full-screen size modes say); false when
+    // SDL cannot set it, and the window is left as it was.
+    bool EnterFullScreen(int width, int height, int bits, int sizeMode, int sizeX, int sizeY);
+    void LeaveFullScreen();
     bool FullScreen() const;
     // The menu bar's height above the picture; in full screen the bar is
     // drawn over the picture while `barShown` is set.
@@ -98,6 +102,8 @@ private:
     int barHeight_ = 0;
     bool barInFullScreen_ = false;
     int scale_ = 2;
+    int fullSizeMode_ = 0;
+    int fullSizeX_ = 0, fullSizeY_ = 0;
     bool timerRunning_ = false;
     bool timerPeriodic_ = false;
     uint32_t timerPeriod_ = 1;

@@ -16,6 +16,7 @@
 #include "platform/sdl/sdl_host.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_ui.h"
+#include "platform/sdl/sdl_video.h"
 #include "text/strings.h"
 
 using namespace korvanta;
@@ -188,6 +189,9 @@ int main(int argc, char** argv) {
     ui.Frame();  // sizes the window for the menu bar
     host.debugPrint = [&shell](std::string_view text) { shell.DebugConsolePrint(text); };
     if (!shell.Start()) return 0;
+    ListDisplayModes(host, shell);
+    if (int boot = shell.videoModes.list.BootIndex(shell.settings.displayMode); boot > 0)
+        SwitchDisplayMode(host, shell, boot);
     shell.input.RebuildDevices(static_cast<int>(args.device));
     bool opened = shell.OpenGameFile(FullPath(args.game.empty() ? DemoPath(programFolder) : args.game));
     // A movie file goes through the loader like any opened file, which hands
@@ -210,7 +214,7 @@ int main(int argc, char** argv) {
                         int key = VirtualKeyFromSdl(event.key.keysym);
                         bool alt = event.key.keysym.mod & KMOD_ALT;
                         if (alt && key == 0x0D) {
-                            host.ToggleFullScreen();
+                            if (shell.videoModes.FullScreenAvailable()) SwitchDisplayMode(host, shell, -1);
                         } else if (alt && key >= '0' && key <= '9') {
                             shell.AltDigit(key - '0');
                         } else if (event.key.keysym.mod & KMOD_CTRL && key >= '1' && key <= '3') {

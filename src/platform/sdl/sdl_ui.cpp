@@ -17,6 +17,7 @@
 #include "platform/sdl/sdl_file_browser.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/sdl_video.h"
 #include "text/strings.h"
 
 namespace korvanta {
@@ -243,7 +244,6 @@ void SdlUi::DrawMenuBar(bool enabled) {
         return;
     }
     MenuState state = shell_.MenuStateNow();
-    state.fullScreenAvailable = true;
     state.unavailable = unavailable;
     bool anyOpen = false;
     if (ImGui::BeginMainMenuBar()) {
@@ -393,7 +393,10 @@ void SdlUi::RunCommand(int command) {
             break;
         }
         case kCmdClose: quitRequested = true; break;
-        case kCmdFullScreen: host_.ToggleFullScreen(); break;
+        case kCmdFullScreen: SwitchDisplayMode(host_, shell_, -1); break;
+        case kCmdVideoOptions:
+            if (std::optional<int> mode = RunVideoDialog(*this, shell_)) SwitchDisplayMode(host_, shell_, *mode);
+            break;
         case kCmdSizeX1: host_.SetScale(1); break;
         case kCmdSizeX2: host_.SetScale(2); break;
         case kCmdSizeX3: host_.SetClientSize(768, 672); break;

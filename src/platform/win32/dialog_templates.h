@@ -15,5 +15,7 @@ void SettingsDialogTemplates(TemplateWriter& out);
 // Keys 119, calibration 149, Create-NES 139, karaoke 146, tablet 148 and the
 // debug console 152.
 void DeviceDialogTemplates(TemplateWriter& out);
+// Video mode 155.
+void VideoDialogTemplates(TemplateWriter& out);
 
 }  // namespace korvanta

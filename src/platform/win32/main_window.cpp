@@ -5,6 +5,7 @@
 
 #include <windowsx.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -21,6 +22,7 @@
 #include "platform/win32/win32_text.h"
 #include "text/strings.h"
 #include "platform/win32/system_dialogs.h"
+#include "platform/win32/video_dialog.h"
 #include "ui/menu.h"
 
 namespace korvanta {
@@ -28,9 +30,6 @@ namespace {
 
 constexpr int kPictureHeight = kPictureShownHeight;
 constexpr wchar_t kClassName[] = L"korvanta";
-
-// Commands whose dialogs the program does not have yet: always grayed.
-constexpr int kDialogCommands[] = {kCmdVideoOptions};
 
 // Menu positions: the File menu with the recent folders' submenu and the
 // recent files, the Edit menu with the expansion devices' submenu.
@@ -96,6 +95,7 @@ bool MainWindow::Create(HINSTANCE hinstance, int showCommand) {
     windowClass.lpszClassName = kClassName;
     if (!RegisterClassW(&windowClass)) return false;
 
+    host_.directDraw.Load();
     menu_ = LoadMainMenu();
     RECT rect{0, 0, kPictureWidth, kPictureHeight};
     AdjustWindowRect(&rect, WS_OVERLAPPEDWINDOW, menu_ != nullptr);
@@ -105,6 +105,7 @@ bool MainWindow::Create(HINSTANCE hinstance, int showCommand) {
                             hinstance, nullptr);
     if (!window_) return false;
     host_.SetWindow(window_);
+    host_.directDraw.SetWindow(window_);
     SetMessageOwner(window_, LeaveFullScreenHook);
     SetMessageModalFlag(&shell_.driver.modal);
 
@@ -118,10 +119,9 @@ bool MainWindow::Create(HINSTANCE hinstance, int showCommand) {
     } else {
         ShowWindow(window_, showCommand);
     }
-    const DisplayModeSettings& mode = shell_.settings.displayMode;
-    if (mode.winDrawSize == 1) SetSizeMode(1, 512, 448);
-    if (mode.winDrawSize == 3 && mode.winDrawSizeX > 0 && mode.winDrawSizeY > 0)
-        SetSizeMode(3, mode.winDrawSizeX, mode.winDrawSizeY);
+    // The "BootReso" mode, or the window with its size mode and method.
+    ListDisplayModes();
+    SwitchDisplayMode(shell_.videoModes.list.BootIndex(shell_.settings.displayMode), false);
     popup_ = CreatePopupMenu();
     shell_.input.window = this;
     shell_.console.boardLinks.editKaraoke = [this](const KaraokeSettings& current) {
@@ -157,15 +157,7 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_ERASEBKGND: return 1;
         case WM_CLOSE: Close(); return 0;
         case WM_DESTROY: Destroy(); return 0;
-        case WM_WINDOWPOSCHANGED: {
-            RECT client{};
-            GetClientRect(window_, &client);
-            PicturePlacement& place = shell_.display.placement;
-            place.scaleX = client.right / static_cast<double>(kPictureWidth);
-            place.scaleY = client.bottom / static_cast<double>(kPictureHeight);
-            place.originX = place.originY = 0;
-            return 0;
-        }
+        case WM_WINDOWPOSCHANGED: PlacePicture(); return 0;
         case WM_KEYDOWN: KeyDown(static_cast<int>(wParam)); return 1;
         case WM_KEYUP: shell_.KeyUp(static_cast<int>(wParam)); return 1;
         case WM_SYSKEYDOWN: SysKeyDown(wParam); return 1;
@@ -178,6 +170,13 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             Tick(static_cast<uint32_t>(wParam));
             return 0;
         case WM_INITMENU: UpdateMenuStates(); return 0;
+        case WM_ACTIVATEAPP:
+            // Surfaces lost to another program come back.
+            if (wParam && host_.directDraw.Active()) {
+                host_.directDraw.Restore();
+                host_.Redraw();
+            }
+            break;
         case WM_MENUSELECT: MenuSelect(wParam, lParam); return 0;
         case WM_MOUSEMOVE:
             NoteMouseMove(shell_.input, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
@@ -235,9 +234,9 @@ void MainWindow::KeyDown(int key) {
 // F10 and Alt+F4 do nothing), while Alt with a menu's letter still opens
 // that menu through the character it makes.
 void MainWindow::SysKeyDown(WPARAM key) {
-    if (key == VK_RETURN) {
+    if (key == VK_RETURN && shell_.videoModes.FullScreenAvailable()) {
         Modal([&] {
-            ToggleFullScreen();
+            SwitchDisplayMode(-1, true);
             return 0;
         });
     } else if (key >= '0' && key <= '9') {
@@ -292,10 +291,11 @@ void MainWindow::Command(int id) {
             return;
         case kCmdFullScreen:
             Modal([&] {
-                ToggleFullScreen();
+                SwitchDisplayMode(-1, true);
                 return 0;
             });
             return;
+        case kCmdVideoOptions: OpenVideoDialog(); return;
         case kCmdSizeX1: SetSizeMode(0, kPictureWidth, kPictureHeight); return;
         case kCmdSizeX2: SetSizeMode(1, 512, 448); return;
         case kCmdSizeX3: SetSizeMode(3, 768, 672); return;
@@ -372,11 +372,7 @@ void MainWindow::SaveBmpWithDialog() {
     });
 }
 
-MenuState MainWindow::CurrentMenuState() {
-    MenuState state = shell_.MenuStateNow();
-    state.unavailable = kDialogCommands;
-    return state;
-}
+MenuState MainWindow::CurrentMenuState() { return shell_.MenuStateNow(); }
 
 void MainWindow::UpdateMenuStates() {
     if (menu_) ApplyStates(menu_, MainMenu(), CurrentMenuState());
@@ -450,25 +446,134 @@ void MainWindow::SetSizeMode(int mode, int width, int height) {
     }
 }
 
-// Full screen through GDI: the window without frame over the whole screen,
-// the picture stretched over it; the menu bar shows while the game stops.
-void MainWindow::ToggleFullScreen() {
+// Where the picture is, for the mouse-driven devices.
+void MainWindow::PlacePicture() {
+    RECT picture = host_.PictureRect();
+    PicturePlacement& place = shell_.display.placement;
+    place.scaleX = (picture.right - picture.left) / static_cast<double>(kPictureWidth);
+    place.scaleY = (picture.bottom - picture.top) / static_cast<double>(kPictureHeight);
+    place.originX = picture.left;
+    place.originY = picture.top;
+}
+
+void MainWindow::ListDisplayModes() {
+    VideoModes& modes = shell_.videoModes;
+    HDC screen = GetDC(nullptr);
+    modes.desktopBits = GetDeviceCaps(screen, BITSPIXEL) * GetDeviceCaps(screen, PLANES);
+    ReleaseDC(nullptr, screen);
+    modes.list.Clear();
+    modes.directDraw = host_.directDraw.Available();
+    if (modes.directDraw)
+        host_.directDraw.ListModes(modes.list);
+    else
+        modes.list.Add({GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), modes.desktopBits});
+}
+
+void MainWindow::StartSearch(const DisplayTarget& target) {
+    searchTarget_ = target;
+    search_.Start(target.fullScreen, target.situation);
+    host_.presentStep = [this] { SearchStep(); };
+}
+
+void MainWindow::SearchStep() {
+    auto setUp = [&](int32_t flags) { return host_.directDraw.Apply(flags, searchTarget_.mode); };
+    auto drawTimed = [&] {
+        LARGE_INTEGER frequency{}, start{}, end{};
+        QueryPerformanceFrequency(&frequency);
+        QueryPerformanceCounter(&start);
+        host_.Redraw();
+        QueryPerformanceCounter(&end);
+        return frequency.QuadPart ? 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) /
+                                        static_cast<double>(frequency.QuadPart)
+                                  : 0.0;
+    };
+    if (!search_.Step(shell_.display, shell_.settings.displayMode, setUp, drawTimed)) return;
+    host_.presentStep = nullptr;
+    shell_.settings.displayMode.Write(shell_.profile);
+}
+
+void MainWindow::OpenVideoDialog() {
+    int mode = Modal([&] {
+        return ShowVideoDialog(window_, shell_.videoModes, shell_.settings.displayMode, shell_.profile);
+    });
+    shell_.display.noMessage = shell_.settings.displayMode.noMessage;
+    if (mode >= 0) Modal([&] {
+        SwitchDisplayMode(mode, true);
+        return 0;
+    });
+}
+
+void MainWindow::SwitchDisplayMode(int index, bool ask) {
+    VideoModes& modes = shell_.videoModes;
+    std::optional<DisplayTarget> target = modes.Target(index);
+    if (!target) return;
+    // The search starts only where the user was asked (not at start-up).
+    bool search = ask && modes.SearchNeeded(index);
+    if (search && !ShowStringMessage(host_, MessageKind::Question, kStrScanQuestion)) return;
+    host_.presentStep = nullptr;
+    if (target->fullScreen && EnterFullScreen(*target)) {
+        modes.current = target->index;
+        shell_.display.fullScreen = true;
+        PlacePicture();
+        if (search) StartSearch(*target);
+        host_.Redraw();
+        return;
+    }
+    LeaveFullScreen();
+    modes.current = 0;
+    host_.SetPictureRect(nullptr);
+    // A window method that cannot be set up leaves GDI, with the message.
+    bool failed = target->fullScreen || !host_.directDraw.Apply(modes.Target(0)->flags, {});
+    if (!target->fullScreen && !failed && search) StartSearch(*modes.Target(0));
+    DisplayTarget window = *modes.Target(0);
+    if (window.sizeMode == 3 && (window.sizeX <= 0 || window.sizeY <= 0)) window.sizeMode = 0;
+    const int sizes[4][2] = {{kPictureWidth, kPictureHeight}, {512, 448}, {0, 0}, {window.sizeX, window.sizeY}};
+    SetSizeMode(window.sizeMode, sizes[window.sizeMode][0], sizes[window.sizeMode][1]);
+    SetWindowPos(window_, shell_.settings.displayMode.topMost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    PlacePicture();
+    if (failed) ShowStringMessage(host_, MessageKind::Error, kStrResolutionFailure);
+}
+
+// Full screen through GDI: the window without frame over the whole screen
+// (only the desktop's own mode), the picture placed by the size mode; the
+// menu bar shows while the game stops.
+bool MainWindow::EnterFullScreen(const DisplayTarget& target) {
+    int screenWidth = target.mode.width, screenHeight = target.mode.height;
+    if (!host_.directDraw.Available() &&
+        (screenWidth != GetSystemMetrics(SM_CXSCREEN) || screenHeight != GetSystemMetrics(SM_CYSCREEN) ||
+         target.mode.bitsPerPixel != shell_.videoModes.desktopBits))
+        return false;
+    if (!host_.directDraw.Apply(target.flags, target.mode)) return false;
     if (!fullScreen_) {
         windowedPlacement_.length = sizeof windowedPlacement_;
         GetWindowPlacement(window_, &windowedPlacement_);
         SetWindowLongPtrW(window_, GWL_STYLE, WS_POPUP | WS_VISIBLE);
         if (shell_.console.machine.RunState == 1) SetMenu(window_, nullptr);
-        SetWindowPos(window_, HWND_TOP, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
-                     SWP_FRAMECHANGED);
+        SetWindowPos(window_, HWND_TOP, 0, 0, screenWidth, screenHeight, SWP_FRAMECHANGED);
         fullScreen_ = true;
-    } else {
-        LeaveFullScreen();
     }
+    const int sizes[4][2] = {
+        {kPictureWidth, kPictureHeight}, {512, 448}, {screenWidth, screenHeight}, {target.sizeX, target.sizeY}};
+    int mode = target.sizeMode == 3 && (target.sizeX <= 0 || target.sizeY <= 0) ? 0 : target.sizeMode;
+    RECT picture{std::max(0, (screenWidth - sizes[mode][0]) / 2), std::max(0, (screenHeight - sizes[mode][1]) / 2),
+                 0, 0};
+    picture.right = picture.left + sizes[mode][0];
+    picture.bottom = picture.top + sizes[mode][1];
+    host_.SetPictureRect(&picture);
+    return true;
 }
 
 void MainWindow::LeaveFullScreen() {
     if (!fullScreen_) return;
     fullScreen_ = false;
+    // The exclusive level and the display mode go first; the window's own
+    // method is set up by whoever switches to it.
+    host_.presentStep = nullptr;
+    host_.directDraw.Release();
+    host_.SetPictureRect(nullptr);
+    shell_.videoModes.current = 0;
+    shell_.display.fullScreen = false;
     SetWindowLongPtrW(window_, GWL_STYLE, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
     SetMenu(window_, menu_);
     SetWindowPlacement(window_, &windowedPlacement_);
@@ -521,11 +626,17 @@ void MainWindow::Close() {
     if (fullScreen_) {
         std::memcpy(shell_.settings.placement.bytes.data(), &windowedPlacement_, sizeof windowedPlacement_);
     } else {
+        RECT client{};
+        GetClientRect(window_, &client);
+        if (RememberWindowSize(shell_.settings.displayMode, client.right, client.bottom, IsZoomed(window_)))
+            shell_.settings.displayMode.Write(shell_.profile);
         WINDOWPLACEMENT placement{};
         placement.length = sizeof placement;
         GetWindowPlacement(window_, &placement);
         std::memcpy(shell_.settings.placement.bytes.data(), &placement, sizeof placement);
     }
+    host_.presentStep = nullptr;
+    host_.directDraw.Unload();
     DestroyWindow(window_);
 }
 

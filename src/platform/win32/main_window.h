@@ -15,6 +15,8 @@
 #include "platform/win32/win32_host.h"
 #include "ui/menu.h"
 #include "ui/popup_menu.h"
+#include "video/display_modes.h"
+#include "video/draw_search.h"
 
 namespace korvanta {
 
@@ -66,7 +68,20 @@ private:
     void SaveBmpWithDialog();
     void SetSizeMode(int mode, int width, int height);
     void ReloadLanguage();
-    void ToggleFullScreen();
+    // The full-screen modes: DirectDraw's, or without it the desktop's own
+    // mode, drawn through GDI in a window without frame over the screen.
+    void ListDisplayModes();
+    // The best-method search, fed from the frames' presentation.
+    void StartSearch(const DisplayTarget& target);
+    void SearchStep();
+    // Goes to the window (0), full-screen mode index - 1, or toggles (-1).
+    // With `ask`, the scan question comes first when the search would start
+    // (Yes starts it, No keeps the current mode); without, no search starts. A mode that cannot be set falls back to
+    // the window with the resolution message.
+    void SwitchDisplayMode(int index, bool ask);
+    bool EnterFullScreen(const DisplayTarget& target);
+    void OpenVideoDialog();
+    void PlacePicture();
     void ToggleMenuBar();
     void WriteWindowShot();
     void ShowPopup(LPARAM position);
@@ -93,6 +108,8 @@ private:
     bool fullScreen_ = false;
     WINDOWPLACEMENT windowedPlacement_{};
     bool inTick_ = false;
+    DrawSearch search_;
+    DisplayTarget searchTarget_;
     std::vector<LanguageEntry> languages_;
     std::vector<std::string> pluginAuthorLines_;
     DebugConsoleView debugView_{shell_.debugDialog};

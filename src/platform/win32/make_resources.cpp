@@ -113,6 +113,7 @@ std::string DialogScript(int32_t language) {
     SystemDialogTemplates(out);
     SettingsDialogTemplates(out);
     DeviceDialogTemplates(out);
+    VideoDialogTemplates(out);
     return out.Script();
 }
 

@@ -1,9 +1,12 @@
 #include "platform/win32/win32_host.h"
 
+#include <algorithm>
+
 #include "platform/win32/dialogs.h"
 #include "platform/win32/game_dialogs.h"
 #include "platform/win32/win32_text.h"
 #include "text/strings.h"
+#include "ppu/ppu.h"
 #include "video/display.h"
 
 namespace korvanta {
@@ -108,7 +111,13 @@ void Win32Host::StopTimer() {
 
 void Win32Host::PresentFrame(const Display& display, const Ppu& ppu) {
     display.ConvertPicture(ppu, picture_.data());
-    Redraw();
+    colours_ = display.Colours();
+    const uint8_t* shown = ppu.frameBuffer.data() + kShownFirstLine * kPictureWidth;
+    std::copy(shown, shown + indices_.size(), indices_.begin());
+    if (presentStep)
+        presentStep();
+    else
+        Redraw();
 }
 
 void Win32Host::Redraw() {
@@ -118,9 +127,40 @@ void Win32Host::Redraw() {
     ReleaseDC(window_, dc);
 }
 
-void Win32Host::Draw(HDC dc) {
+void Win32Host::SetPictureRect(const RECT* rect) {
+    pictureRectSet_ = rect != nullptr;
+    if (rect) pictureRect_ = *rect;
+    if (window_) InvalidateRect(window_, nullptr, FALSE);
+}
+
+RECT Win32Host::PictureRect() const {
     RECT client{};
-    GetClientRect(window_, &client);
+    if (pictureRectSet_) return pictureRect_;
+    if (window_) GetClientRect(window_, &client);
+    return client;
+}
+
+void Win32Host::Draw(HDC dc) {
+    RECT client = PictureRect();
+    if (directDraw.Active()) {
+        POINT origin{0, 0};
+        ClientToScreen(window_, &origin);
+        OffsetRect(&client, origin.x, origin.y);
+        directDraw.Draw(picture_.data(), indices_.data(), colours_, client);
+        return;
+    }
+    if (pictureRectSet_) {
+        // Black around the picture: four bands, so the picture never flickers.
+        RECT whole{};
+        GetClientRect(window_, &whole);
+        auto* black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+        RECT bands[4] = {{whole.left, whole.top, whole.right, client.top},
+                         {whole.left, client.bottom, whole.right, whole.bottom},
+                         {whole.left, client.top, client.left, client.bottom},
+                         {client.right, client.top, whole.right, client.bottom}};
+        for (const RECT& band : bands)
+            if (band.right > band.left && band.bottom > band.top) FillRect(dc, &band, black);
+    }
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = kPictureWidth;
@@ -131,11 +171,11 @@ void Win32Host::Draw(HDC dc) {
     int width = client.right - client.left, height = client.bottom - client.top;
     if (width <= 0 || height <= 0) return;
     if (width == kPictureWidth && height == kPictureHeight) {
-        SetDIBitsToDevice(dc, 0, 0, kPictureWidth, kPictureHeight, 0, 0, 0, kPictureHeight, picture_.data(), &info,
+        SetDIBitsToDevice(dc, client.left, client.top, kPictureWidth, kPictureHeight, 0, 0, 0, kPictureHeight, picture_.data(), &info,
                           DIB_RGB_COLORS);
     } else {
         SetStretchBltMode(dc, COLORONCOLOR);
-        StretchDIBits(dc, 0, 0, width, height, 0, 0, kPictureWidth, kPictureHeight, picture_.data(), &info,
+        StretchDIBits(dc, client.left, client.top, width, height, 0, 0, kPictureWidth, kPictureHeight, picture_.data(), &info,
                       DIB_RGB_COLORS, SRCCOPY);
     }
 }

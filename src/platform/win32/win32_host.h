@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "platform/win32/direct_draw.h"
 #include "platform/win32/win32_wave.h"
 
 namespace korvanta {
@@ -47,6 +48,15 @@ public:
     // Draws the last picture into `dc` (WM_PAINT) or the window.
     void Draw(HDC dc);
     void Redraw();
+    // Where the picture goes in the client area: the whole client (null),
+    // or a rectangle in full screen with black around it.
+    void SetPictureRect(const RECT* rect);
+    RECT PictureRect() const;
+    // DirectDraw, when the window loaded it; it draws while a method is set up.
+    DirectDrawOutput directDraw;
+    // Called instead of drawing after each presented frame while set (the
+    // best-method search measures the drawing itself).
+    std::function<void()> presentStep;
     // The last picture as 0x00RRGGBB pixels, 256 x 224.
     const std::vector<uint32_t>& Picture() const { return picture_; }
 
@@ -58,7 +68,13 @@ private:
     UINT periodicTimer_ = 0;
     bool windowTimer_ = false;
     std::atomic<bool> tickPosted_{false};
+    bool pictureRectSet_ = false;
+    RECT pictureRect_{};
     std::vector<uint32_t> picture_ = std::vector<uint32_t>(256 * 224, 0);
+    // The last picture's marked FrameBuffer values and colour table, for
+    // 8-bit screens.
+    std::vector<uint8_t> indices_ = std::vector<uint8_t>(256 * 224, 0);
+    ColourTable colours_;
 };
 
 }  // namespace korvanta
