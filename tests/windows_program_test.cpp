@@ -11,6 +11,8 @@ using namespace test;
 namespace fs = std::filesystem;
 
 TEST_F(WindowsProgram, WindowShowsTheHeadlessPictureOfTheSameFrame) {
+    // No drawing-method search (its timing messages) over the picture.
+    WriteIni("[DisplayMode]\r\nAutoDrawMode=0\r\n");
     ASSERT_EQ(Script("program --quit-after-frames 120 --window-shot window.png demo.nes"), 0);
     int width = 0, height = 0;
     std::vector<uint32_t> window;

@@ -56,7 +56,7 @@ bool MatchesHeadlessFrame(const std::string& folder, const std::vector<uint32_t>
 // headless runner's frame.
 TEST_F(WindowsProgram, DirectDrawMethodsInAWindowShowTheGdiPicture) {
     for (int flags : {0, 1, 3, 5}) {
-        WriteIni("[DisplayMode]\r\nDrawMode2=" + std::to_string(flags) + "\r\n");
+        WriteIni("[DisplayMode]\r\nAutoDrawMode=0\r\nDrawMode2=" + std::to_string(flags) + "\r\n");
         ASSERT_EQ(Script("program --quit-after-frames 120 --window-shot window.png demo.nes"), 0) << flags;
         int width = 0, height = 0;
         std::vector<uint32_t> window;
@@ -71,7 +71,7 @@ TEST_F(WindowsProgram, DirectDrawMethodsInAWindowShowTheGdiPicture) {
 // buffer, at 8 bits through the hardware palette, the same picture.
 TEST_F(WindowsProgram, DirectDrawFullScreenShowsTheSamePicture) {
     for (const char* mode : {"1024x768x32", "1024x768x8"}) {
-        WriteIni(std::string("[DisplayMode]\r\nBootReso=") + mode + "\r\n");
+        WriteIni(std::string("[DisplayMode]\r\nAutoDrawMode=0\r\nBootReso=") + mode + "\r\n");
         ASSERT_EQ(Script("program --quit-after-frames 120 --window-shot screen.png demo.nes"), 0) << mode;
         int width = 0, height = 0;
         std::vector<uint32_t> screen;
@@ -104,19 +104,14 @@ TEST_F(WindowsProgram, FullScreenThatCannotBeSetFallsBackToTheWindow) {
     EXPECT_EQ(width, 256);
 }
 
-// OK in the video dialog on the window's entry asks the scan question; Yes
-// runs the search over the five window candidates, which stores the best
-// method and marks the situation searched.
+// A window situation not yet searched is searched at start-up, with no
+// question: the five window candidates run and the best method is stored
+// with the situation marked searched.
 TEST_F(WindowsProgram, BestMethodSearchStoresTheSituationsMethod) {
     WriteIni("[Speed]\r\nFullSpeed=1\r\n");
     ASSERT_EQ(Script("program demo.nes & pid=$!\n"
                      "main=$(window 'Korvanta Ver5.1') || stop 3\n"
-                     "sleep 2; menu $main s d; sleep 1; xdotool key o\n"
-                     "dialog=$(window 'Video mode') || stop 4\n"
-                     "xdotool windowfocus --sync $dialog; sleep 0.3; xdotool key Return\n"
-                     "box=$(window 'Korvanta') || stop 5\n"
-                     "xdotool windowfocus --sync $box; sleep 0.3; xdotool key Return\n"
-                     "for i in $(seq 120); do grep -q 'CheckMode2=1' korvanta.ini && break; sleep 0.5; done\n"
+                     "for i in $(seq 120); do grep -q 'CheckMode2=1' korvanta.ini 2>/dev/null && break; sleep 0.5; done\n"
                      "sleep 0.5; menu $main f c; ended || stop 6; wait $pid"),
               0);
     std::string ini = ReadText(folder + "/korvanta.ini");

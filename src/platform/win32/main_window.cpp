@@ -507,9 +507,10 @@ void MainWindow::SwitchDisplayMode(int index, bool ask) {
     VideoModes& modes = shell_.videoModes;
     std::optional<DisplayTarget> target = modes.Target(index);
     if (!target) return;
-    // The search starts only where the user was asked (not at start-up).
-    bool search = ask && modes.SearchNeeded(index);
-    if (search && !ShowStringMessage(host_, MessageKind::Question, kStrScanQuestion)) return;
+    // A user's switch asks first; at start-up a situation not yet searched
+    // is searched without a question.
+    bool search = modes.SearchNeeded(index);
+    if (ask && search && !ShowStringMessage(host_, MessageKind::Question, kStrScanQuestion)) return;
     host_.presentStep = nullptr;
     if (target->fullScreen && EnterFullScreen(*target)) {
         modes.current = target->index;
