@@ -290,15 +290,23 @@ void Cpu::Run(RunMode mode) {
     // would repeat until the next event.
     // `closing`: the address of the jump back.
     auto arriveBackward = [&](uint16_t closing) KORVANTA_INLINE {
+        // Counting loops arrive with new registers every pass: once their
+        // code is known to do more than read, they cost nothing further.
+        if (pc == loop.head && loop.notALoop) return;
         LoopRegisters now{nz, c, a, x, y, s, p};
         bool vblankClear = !m.vblankFlag;
         if (pc != loop.head) {
             loop.head = pc;
             loop.registers = now;
             loop.notALoop = false;
+            loop.scanned = false;
         } else if (now != loop.registers) {
             loop.registers = now;
-        } else if (!loop.notALoop) {
+            if (!loop.scanned) {
+                loop.scanned = true;
+                loop.notALoop = !PassOnlyReads(console_, pc, closing);
+            }
+        } else {
             cycles += SkippableLoopCycles(console_, pc, closing, now, loop.arrival, cycles, checkAt,
                                           vblankClear && loop.vblankClear, loop.notALoop);
         }

@@ -62,7 +62,67 @@ Source SourceOf(const Console& console, uint16_t address) {
     return Source::Changing;
 }
 
+// Indexed reads are judged with `registers`' X and Y, or not at all
+// without them.
+bool PassOnlyReads(const Console& console, uint16_t head, uint16_t closing, const LoopRegisters* registers,
+                   bool& readsStatus) {
+    // Follow the pass from the head to the closing jump. Calls are followed
+    // into their routines; pushes must be pulled again within the pass, in
+    // order (what a pass pushes is then the same every pass, and every pull
+    // reads what this pass pushed).
+    uint16_t pc = head;
+    constexpr uint32_t kPushedA = 0x10000;
+    std::array<uint32_t, 8> stack{};  // return addresses and kPushedA
+    size_t depth = 0;
+    for (int steps = 0; pc != closing || depth != 0; ++steps) {
+        uint8_t opcode, low = 0, high = 0;
+        if (steps == 64 || !CodeByte(console, pc, opcode)) return false;
+        if (opcode == 0x60 || opcode == 0x68) {  // RTS, PLA
+            if (depth == 0 || (stack[depth - 1] == kPushedA) != (opcode == 0x68)) return false;
+            --depth;
+            pc = static_cast<uint16_t>(opcode == 0x60 ? stack[depth] + 1 : pc + 1);
+            continue;
+        }
+        if (opcode == 0x48) {  // PHA
+            if (depth == stack.size()) return false;
+            stack[depth++] = kPushedA;
+            ++pc;
+            continue;
+        }
+        Operand operand = opcode == 0x20 ? Operand::Absolute : kOperands[opcode];
+        if (operand == Operand::None) return false;
+        int length = operand == Operand::Implied ? 1 : operand >= Operand::Absolute ? 3 : 2;
+        if (length > 1 && !CodeByte(console, static_cast<uint16_t>(pc + 1), low)) return false;
+        if (length > 2 && !CodeByte(console, static_cast<uint16_t>(pc + 2), high)) return false;
+        uint16_t address = static_cast<uint16_t>(low | high << 8);
+        if (opcode == 0x20) {  // JSR
+            if (depth == stack.size()) return false;
+            stack[depth++] = static_cast<uint16_t>(pc + 2);
+            pc = address;
+            continue;
+        }
+        if (operand >= Operand::AbsoluteX && !registers) {
+            pc = static_cast<uint16_t>(pc + 3);
+            continue;
+        }
+        if (operand == Operand::AbsoluteX) address = static_cast<uint16_t>(address + registers->x);
+        if (operand == Operand::AbsoluteY) address = static_cast<uint16_t>(address + registers->y);
+        if (operand >= Operand::Absolute) {
+            Source source = SourceOf(console, address);
+            if (source == Source::Changing) return false;
+            readsStatus |= source == Source::Status;
+        }
+        pc = static_cast<uint16_t>(pc + length);
+    }
+    return true;
+}
+
 }  // namespace
+
+bool PassOnlyReads(const Console& console, uint16_t head, uint16_t closing) {
+    bool readsStatus = false;
+    return PassOnlyReads(console, head, closing, nullptr, readsStatus);
+}
 
 uint32_t SkippableLoopCycles(const Console& console, uint16_t head, uint16_t closing, const LoopRegisters& registers,
                              uint32_t previous, uint32_t now, uint32_t checkAt, bool vblankClear, bool& notALoop) {
@@ -72,51 +132,8 @@ uint32_t SkippableLoopCycles(const Console& console, uint16_t head, uint16_t clo
     // Until the scan below has passed, this is not a loop to count.
     notALoop = true;
 
-    // Follow the pass from the head to the closing jump. Calls are followed
-    // into their routines; pushes must be pulled again within the pass, in
-    // order (what a pass pushes is then the same every pass, and every pull
-    // reads what this pass pushed).
     bool readsStatus = false;
-    uint16_t pc = head;
-    constexpr uint32_t kPushedA = 0x10000;
-    std::array<uint32_t, 8> stack{};  // return addresses and kPushedA
-    size_t depth = 0;
-    for (int steps = 0; pc != closing || depth != 0; ++steps) {
-        uint8_t opcode, low = 0, high = 0;
-        if (steps == 64 || !CodeByte(console, pc, opcode)) return 0;
-        if (opcode == 0x60 || opcode == 0x68) {  // RTS, PLA
-            if (depth == 0 || (stack[depth - 1] == kPushedA) != (opcode == 0x68)) return 0;
-            --depth;
-            pc = static_cast<uint16_t>(opcode == 0x60 ? stack[depth] + 1 : pc + 1);
-            continue;
-        }
-        if (opcode == 0x48) {  // PHA
-            if (depth == stack.size()) return 0;
-            stack[depth++] = kPushedA;
-            ++pc;
-            continue;
-        }
-        Operand operand = opcode == 0x20 ? Operand::Absolute : kOperands[opcode];
-        if (operand == Operand::None) return 0;
-        int length = operand == Operand::Implied ? 1 : operand >= Operand::Absolute ? 3 : 2;
-        if (length > 1 && !CodeByte(console, static_cast<uint16_t>(pc + 1), low)) return 0;
-        if (length > 2 && !CodeByte(console, static_cast<uint16_t>(pc + 2), high)) return 0;
-        uint16_t address = static_cast<uint16_t>(low | high << 8);
-        if (opcode == 0x20) {  // JSR
-            if (depth == stack.size()) return 0;
-            stack[depth++] = static_cast<uint16_t>(pc + 2);
-            pc = address;
-            continue;
-        }
-        if (operand == Operand::AbsoluteX) address = static_cast<uint16_t>(address + registers.x);
-        if (operand == Operand::AbsoluteY) address = static_cast<uint16_t>(address + registers.y);
-        if (operand >= Operand::Absolute) {
-            Source source = SourceOf(console, address);
-            if (source == Source::Changing) return 0;
-            readsStatus |= source == Source::Status;
-        }
-        pc = static_cast<uint16_t>(pc + length);
-    }
+    if (!PassOnlyReads(console, head, closing, &registers, readsStatus)) return 0;
     notALoop = false;
 
     if (readsStatus) {

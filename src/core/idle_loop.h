@@ -29,10 +29,16 @@ struct LoopWatch {
     uint32_t arrival = 0;     // cycles at the last arrival
     bool vblankClear = false;  // the vertical-blank flag was clear then
     bool notALoop = false;     // the code from the head failed the scan
+    bool scanned = false;      // its code was scanned for anything but reads
     LoopRegisters registers;
 
     void Forget() { head = kNone; }
 };
+
+// Whether one pass from `head` to the jump at `closing` does nothing but
+// reads of memory that stays steady, judging indexed reads not at all. A
+// loop that fails this is never counted, whatever its registers.
+bool PassOnlyReads(const Console& console, uint16_t head, uint16_t closing);
 
 // The cycles of the whole passes of the loop from `head` to the jump at
 // `closing` (a branch or JMP back to `head`) that can be counted at once:
