@@ -2,17 +2,8 @@
 
 #include "text/strings.h"
 #include "core/console.h"
+#include "core/force_inline.h"
 #include "core/idle_loop.h"
-
-// The hot loop's helpers are lambdas over the registers held in locals; they
-// must be inlined, or the registers would live in memory.
-#if defined(__GNUC__)
-#define KORVANTA_INLINE __attribute__((always_inline))
-#define KORVANTA_UNREACHABLE() __builtin_unreachable()
-#else
-#define KORVANTA_INLINE
-#define KORVANTA_UNREACHABLE() break
-#endif
 
 namespace korvanta {
 namespace {

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "core/console.h"
+#include "core/force_inline.h"
 
 namespace korvanta {
 namespace {
@@ -32,7 +33,7 @@ bool SramOn(const Console& console) { return console.mapper && console.mapper->s
 // A byte of code in the program windows or enabled cartridge RAM; false
 // elsewhere. Loops in work RAM are not counted: the Cpu's stores there do
 // not tell the loop watch that code may have changed.
-bool CodeByte(const Console& console, uint16_t address, uint8_t& value) {
+KORVANTA_INLINE inline bool CodeByte(const Console& console, uint16_t address, uint8_t& value) {
     const Machine& m = console.machine;
     if (address >= 0x8000) {
         value = m.prgWindow[(address >> 13) & 3][address & 0x1FFF];
