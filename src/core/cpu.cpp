@@ -296,6 +296,14 @@ void Cpu::Run(RunMode mode) {
             if (!loop.scanned) {
                 loop.scanned = true;
                 loop.notALoop = !PassOnlyReads(console_, pc, closing);
+                FillLoop fill;
+                if (loop.notALoop && MatchFillLoop(console_, pc, closing, fill)) {
+                    uint32_t passes = RunFillPasses(fill, ram, a, fill.indexY ? y : x, cycles, checkAt);
+                    if (passes) {
+                        nz = fill.indexY ? y : x;
+                        cycles += passes * fill.passCycles;
+                    }
+                }
             }
         } else {
             cycles += SkippableLoopCycles(console_, pc, closing, now, loop.arrival, cycles, checkAt,

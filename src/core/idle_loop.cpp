@@ -149,4 +149,51 @@ uint32_t SkippableLoopCycles(const Console& console, uint16_t head, uint16_t clo
     return (limit - 1 - now) / period * period;
 }
 
+bool MatchFillLoop(const Console& console, uint16_t head, uint16_t closing, FillLoop& fill) {
+    uint8_t store, low, high = 0, jump, offset;
+    if (!CodeByte(console, head, store) || !CodeByte(console, static_cast<uint16_t>(head + 1), low)) return false;
+    int length = store == 0x95 ? 2 : 3;
+    if (store != 0x95 && store != 0x9D && store != 0x99) return false;
+    if (length == 3 && !CodeByte(console, static_cast<uint16_t>(head + 2), high)) return false;
+    fill.base = static_cast<uint16_t>(low | high << 8);
+    fill.zeroPage = store == 0x95;
+    fill.indexY = store == 0x99;
+    // Every indexed address must stay in work RAM.
+    if (fill.base > 0x2000 - 0x100) return false;
+    int steps = static_cast<uint16_t>(closing - head) - length;
+    if (steps < 1 || steps > 4) return false;
+    uint8_t stepCode;
+    if (!CodeByte(console, static_cast<uint16_t>(head + length), stepCode)) return false;
+    bool increments = stepCode == (fill.indexY ? 0xC8 : 0xE8);
+    if (!increments && stepCode != (fill.indexY ? 0x88 : 0xCA)) return false;
+    for (int i = 1; i < steps; ++i) {
+        uint8_t next;
+        if (!CodeByte(console, static_cast<uint16_t>(head + length + i), next) || next != stepCode) return false;
+    }
+    if (!CodeByte(console, closing, jump) || !CodeByte(console, static_cast<uint16_t>(closing + 1), offset)) return false;
+    uint16_t after = static_cast<uint16_t>(closing + 2);
+    if (jump != 0xD0 || static_cast<uint16_t>(after + static_cast<int8_t>(offset)) != head) return false;
+    fill.step = static_cast<int8_t>(increments ? steps : -steps);
+    fill.passCycles = static_cast<uint8_t>((fill.zeroPage ? 4 : 5) + 2 * steps + (((after ^ head) & 0xFF00) ? 4 : 3));
+    return true;
+}
+
+uint32_t RunFillPasses(const FillLoop& fill, std::array<uint8_t, 0x800>& ram, uint8_t value, uint8_t& index,
+                       uint32_t cycles, uint32_t checkAt) {
+    uint32_t passes = 0;
+    uint8_t i = index;
+    for (;;) {
+        uint8_t next = static_cast<uint8_t>(i + fill.step);
+        // The pass that falls through, and one the checks would follow, run
+        // instruction by instruction.
+        if (next == 0 || cycles + (passes + 1) * fill.passCycles >= checkAt) break;
+        uint16_t address = fill.zeroPage ? static_cast<uint8_t>(fill.base + i) : static_cast<uint16_t>(fill.base + i);
+        ram[address & 0x7FF] = value;
+        i = next;
+        ++passes;
+    }
+    index = i;
+    return passes;
+}
+
 }  // namespace korvanta

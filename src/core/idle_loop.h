@@ -5,6 +5,7 @@
 // pass until then is the same: the Cpu adds the cycles of those passes at
 // once. The result is exactly that of running them one by one.
 #pragma once
+#include <array>
 #include <cstdint>
 
 namespace korvanta {
@@ -52,5 +53,28 @@ bool PassOnlyReads(const Console& console, uint16_t head, uint16_t closing);
 // `vblankClear` tells whether the vertical-blank flag was clear at both.
 uint32_t SkippableLoopCycles(const Console& console, uint16_t head, uint16_t closing, const LoopRegisters& registers,
                              uint32_t previous, uint32_t now, uint32_t checkAt, bool vblankClear, bool& notALoop);
+
+// Fill loops. Clearing a table in work RAM (`sta $0200,x / inx / inx /
+// inx / inx / bne`) is the other loop most games run every frame. Its passes
+// store to work RAM only, so whole passes that end before the next timed
+// check can be done at once with the same memory, registers and cycles.
+struct FillLoop {
+    uint16_t base = 0;       // the store's operand
+    bool zeroPage = false;   // `sta zp,x`: the address wraps within page zero
+    bool indexY = false;     // the store and the steps use Y
+    int8_t step = 0;         // the index's change per pass
+    uint8_t passCycles = 0;  // a pass that jumps back
+};
+
+// Whether the code from `head` to the jump at `closing` is one indexed
+// store to work RAM (`sta abs,x`, `sta abs,y` or `sta zp,x`), one to four
+// steps of its index (all INX, DEX, INY or DEY) and a BNE back to the store.
+bool MatchFillLoop(const Console& console, uint16_t head, uint16_t closing, FillLoop& fill);
+
+// Runs the passes of `fill` from the head with `index`, storing `value`,
+// as long as the pass jumps back and ends before `checkAt`; returns how
+// many ran (`index` moves on).
+uint32_t RunFillPasses(const FillLoop& fill, std::array<uint8_t, 0x800>& ram, uint8_t value, uint8_t& index,
+                       uint32_t cycles, uint32_t checkAt);
 
 }  // namespace korvanta
