@@ -296,12 +296,13 @@ void Cpu::Run(RunMode mode) {
             if (!loop.scanned) {
                 loop.scanned = true;
                 loop.notALoop = !PassOnlyReads(console_, pc, closing);
-                FillLoop fill;
-                if (loop.notALoop && MatchFillLoop(console_, pc, closing, fill)) {
-                    uint32_t passes = RunFillPasses(fill, ram, a, fill.indexY ? y : x, cycles, checkAt);
-                    if (passes) {
-                        nz = fill.indexY ? y : x;
-                        cycles += passes * fill.passCycles;
+                TableLoop table;
+                if (loop.notALoop && MatchTableLoop(console_, pc, closing, table)) {
+                    uint8_t& index = table.indexY ? y : x;
+                    uint32_t spent = RunTablePasses(table, ram, a, index, cycles, checkAt);
+                    if (spent) {
+                        nz = index;
+                        cycles += spent;
                     }
                 }
             }

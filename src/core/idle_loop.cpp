@@ -149,51 +149,82 @@ uint32_t SkippableLoopCycles(const Console& console, uint16_t head, uint16_t clo
     return (limit - 1 - now) / period * period;
 }
 
-bool MatchFillLoop(const Console& console, uint16_t head, uint16_t closing, FillLoop& fill) {
-    uint8_t store, low, high = 0, jump, offset;
-    if (!CodeByte(console, head, store) || !CodeByte(console, static_cast<uint16_t>(head + 1), low)) return false;
-    int length = store == 0x95 ? 2 : 3;
-    if (store != 0x95 && store != 0x9D && store != 0x99) return false;
-    if (length == 3 && !CodeByte(console, static_cast<uint16_t>(head + 2), high)) return false;
-    fill.base = static_cast<uint16_t>(low | high << 8);
-    fill.zeroPage = store == 0x95;
-    fill.indexY = store == 0x99;
-    // Every indexed address must stay in work RAM.
-    if (fill.base > 0x2000 - 0x100) return false;
-    int steps = static_cast<uint16_t>(closing - head) - length;
+namespace {
+
+// An indexed access at `pc` with one of the opcodes for X (`zpX`, `absX`)
+// or Y (`absY`); `length` is set to its size. Every address it can reach
+// must lie in work RAM.
+bool MatchAccess(const Console& console, uint16_t pc, uint8_t zpX, uint8_t absX, uint8_t absY, bool& indexY,
+                 TableLoop::Access& access, int& length) {
+    uint8_t opcode, low, high = 0;
+    if (!CodeByte(console, pc, opcode) || !CodeByte(console, static_cast<uint16_t>(pc + 1), low)) return false;
+    if (opcode != zpX && opcode != absX && opcode != absY) return false;
+    access.zeroPage = opcode == zpX;
+    indexY = opcode == absY;
+    length = access.zeroPage ? 2 : 3;
+    if (length == 3 && !CodeByte(console, static_cast<uint16_t>(pc + 2), high)) return false;
+    access.base = static_cast<uint16_t>(low | high << 8);
+    return access.base <= 0x2000 - 0x100;
+}
+
+uint16_t Address(const TableLoop::Access& access, uint8_t index) {
+    return access.zeroPage ? static_cast<uint8_t>(access.base + index) : static_cast<uint16_t>(access.base + index);
+}
+
+}  // namespace
+
+bool MatchTableLoop(const Console& console, uint16_t head, uint16_t closing, TableLoop& loop) {
+    uint16_t pc = head;
+    int length = 0;
+    bool storeY = false;
+    loop.loads = MatchAccess(console, pc, 0xB5, 0xBD, 0xB9, loop.indexY, loop.load, length);
+    if (loop.loads) pc = static_cast<uint16_t>(pc + length);
+    if (!MatchAccess(console, pc, 0x95, 0x9D, 0x99, storeY, loop.store, length)) return false;
+    if (loop.loads && storeY != loop.indexY) return false;
+    loop.indexY = storeY;
+    pc = static_cast<uint16_t>(pc + length);
+    int steps = static_cast<uint16_t>(closing - pc);
     if (steps < 1 || steps > 4) return false;
-    uint8_t stepCode;
-    if (!CodeByte(console, static_cast<uint16_t>(head + length), stepCode)) return false;
-    bool increments = stepCode == (fill.indexY ? 0xC8 : 0xE8);
-    if (!increments && stepCode != (fill.indexY ? 0x88 : 0xCA)) return false;
+    uint8_t stepCode, jump, offset;
+    if (!CodeByte(console, pc, stepCode)) return false;
+    bool increments = stepCode == (loop.indexY ? 0xC8 : 0xE8);
+    if (!increments && stepCode != (loop.indexY ? 0x88 : 0xCA)) return false;
     for (int i = 1; i < steps; ++i) {
         uint8_t next;
-        if (!CodeByte(console, static_cast<uint16_t>(head + length + i), next) || next != stepCode) return false;
+        if (!CodeByte(console, static_cast<uint16_t>(pc + i), next) || next != stepCode) return false;
     }
     if (!CodeByte(console, closing, jump) || !CodeByte(console, static_cast<uint16_t>(closing + 1), offset)) return false;
     uint16_t after = static_cast<uint16_t>(closing + 2);
-    if (jump != 0xD0 || static_cast<uint16_t>(after + static_cast<int8_t>(offset)) != head) return false;
-    fill.step = static_cast<int8_t>(increments ? steps : -steps);
-    fill.passCycles = static_cast<uint8_t>((fill.zeroPage ? 4 : 5) + 2 * steps + (((after ^ head) & 0xFF00) ? 4 : 3));
+    if ((jump != 0xD0 && jump != 0x10) || static_cast<uint16_t>(after + static_cast<int8_t>(offset)) != head) return false;
+    loop.untilNegative = jump == 0x10;
+    loop.step = static_cast<int8_t>(increments ? steps : -steps);
+    int accessCycles = (loop.loads ? 4 : 0) + (loop.store.zeroPage ? 4 : 5);
+    loop.passCycles = static_cast<uint8_t>(accessCycles + 2 * steps + (((after ^ head) & 0xFF00) ? 4 : 3));
     return true;
 }
 
-uint32_t RunFillPasses(const FillLoop& fill, std::array<uint8_t, 0x800>& ram, uint8_t value, uint8_t& index,
-                       uint32_t cycles, uint32_t checkAt) {
-    uint32_t passes = 0;
+uint32_t RunTablePasses(const TableLoop& loop, std::array<uint8_t, 0x800>& ram, uint8_t& a, uint8_t& index,
+                        uint32_t cycles, uint32_t checkAt) {
+    uint32_t spent = 0;
     uint8_t i = index;
+    uint8_t value = a;
     for (;;) {
-        uint8_t next = static_cast<uint8_t>(i + fill.step);
+        uint8_t next = static_cast<uint8_t>(i + loop.step);
+        bool jumpsBack = loop.untilNegative ? !(next & 0x80) : next != 0;
+        // An absolute load pays a cycle when the index crosses a page.
+        uint32_t pass = loop.passCycles;
+        if (loop.loads && !loop.load.zeroPage) pass += ((loop.load.base & 0xFF) + i) >> 8;
         // The pass that falls through, and one the checks would follow, run
         // instruction by instruction.
-        if (next == 0 || cycles + (passes + 1) * fill.passCycles >= checkAt) break;
-        uint16_t address = fill.zeroPage ? static_cast<uint8_t>(fill.base + i) : static_cast<uint16_t>(fill.base + i);
-        ram[address & 0x7FF] = value;
+        if (!jumpsBack || cycles + spent + pass >= checkAt) break;
+        if (loop.loads) value = ram[Address(loop.load, i) & 0x7FF];
+        ram[Address(loop.store, i) & 0x7FF] = value;
         i = next;
-        ++passes;
+        spent += pass;
     }
     index = i;
-    return passes;
+    a = value;
+    return spent;
 }
 
 }  // namespace korvanta

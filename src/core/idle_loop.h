@@ -54,27 +54,34 @@ bool PassOnlyReads(const Console& console, uint16_t head, uint16_t closing);
 uint32_t SkippableLoopCycles(const Console& console, uint16_t head, uint16_t closing, const LoopRegisters& registers,
                              uint32_t previous, uint32_t now, uint32_t checkAt, bool vblankClear, bool& notALoop);
 
-// Fill loops. Clearing a table in work RAM (`sta $0200,x / inx / inx /
-// inx / inx / bne`) is the other loop most games run every frame. Its passes
-// store to work RAM only, so whole passes that end before the next timed
-// check can be done at once with the same memory, registers and cycles.
-struct FillLoop {
-    uint16_t base = 0;       // the store's operand
-    bool zeroPage = false;   // `sta zp,x`: the address wraps within page zero
-    bool indexY = false;     // the store and the steps use Y
+// Table loops. Clearing or copying a table in work RAM (`sta $0200,x /
+// inx / inx / inx / inx / bne`, `lda $0340,y / sta $0320,y / dey / bpl`)
+// is the other loop most games run every frame. Its passes touch work RAM
+// only, so whole passes that end before the next timed check can be done at
+// once with the same memory, registers and cycles.
+struct TableLoop {
+    // An indexed access of work RAM: `abs,x`, `abs,y` or `zp,x`.
+    struct Access {
+        uint16_t base = 0;
+        bool zeroPage = false;  // the address wraps within page zero
+    };
+    bool loads = false;      // an LDA comes before the store
+    Access load, store;
+    bool indexY = false;     // the accesses and the steps use Y
+    bool untilNegative = false;  // closed by BPL rather than BNE
     int8_t step = 0;         // the index's change per pass
-    uint8_t passCycles = 0;  // a pass that jumps back
+    uint8_t passCycles = 0;  // a pass that jumps back, without page crossings
 };
 
-// Whether the code from `head` to the jump at `closing` is one indexed
-// store to work RAM (`sta abs,x`, `sta abs,y` or `sta zp,x`), one to four
-// steps of its index (all INX, DEX, INY or DEY) and a BNE back to the store.
-bool MatchFillLoop(const Console& console, uint16_t head, uint16_t closing, FillLoop& fill);
+// Whether the code from `head` to the jump at `closing` is an optional LDA
+// and an STA (both indexed, within work RAM, by one register), one to four
+// steps of that index (all INX, DEX, INY or DEY) and a BNE or BPL back.
+bool MatchTableLoop(const Console& console, uint16_t head, uint16_t closing, TableLoop& loop);
 
-// Runs the passes of `fill` from the head with `index`, storing `value`,
-// as long as the pass jumps back and ends before `checkAt`; returns how
-// many ran (`index` moves on).
-uint32_t RunFillPasses(const FillLoop& fill, std::array<uint8_t, 0x800>& ram, uint8_t value, uint8_t& index,
-                       uint32_t cycles, uint32_t checkAt);
+// Runs the passes of `loop` from the head with `index` (and the A it
+// loads), as long as the pass jumps back and ends before `checkAt`; returns
+// the cycles they took (`index` and `a` move on).
+uint32_t RunTablePasses(const TableLoop& loop, std::array<uint8_t, 0x800>& ram, uint8_t& a, uint8_t& index,
+                        uint32_t cycles, uint32_t checkAt);
 
 }  // namespace korvanta
