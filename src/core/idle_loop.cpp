@@ -167,10 +167,6 @@ bool MatchAccess(const Console& console, uint16_t pc, uint8_t zpX, uint8_t absX,
     return access.base <= 0x2000 - 0x100;
 }
 
-uint16_t Address(const TableLoop::Access& access, uint8_t index) {
-    return access.zeroPage ? static_cast<uint8_t>(access.base + index) : static_cast<uint16_t>(access.base + index);
-}
-
 }  // namespace
 
 bool MatchTableLoop(const Console& console, uint16_t head, uint16_t closing, TableLoop& loop) {
@@ -205,20 +201,27 @@ bool MatchTableLoop(const Console& console, uint16_t head, uint16_t closing, Tab
 
 uint32_t RunTablePasses(const TableLoop& loop, std::array<uint8_t, 0x800>& ram, uint8_t& a, uint8_t& index,
                         uint32_t cycles, uint32_t checkAt) {
+    if (cycles >= checkAt) return 0;
+    // The pass that falls through, and one the checks would follow, run
+    // instruction by instruction: a pass runs here while it jumps back and
+    // `spent` stays below `room`.
+    const uint32_t room = checkAt - cycles;
+    const uint32_t closingMask = loop.untilNegative ? 0x80 : 0xFF;
+    const uint32_t closingValue = loop.untilNegative ? 0x80 : 0;
+    const uint32_t loadWrap = loop.load.zeroPage ? 0xFF : 0xFFFF;
+    const uint32_t storeWrap = loop.store.zeroPage ? 0xFF : 0xFFFF;
+    // An absolute load pays a cycle when the index crosses a page.
+    const uint32_t crossingLow = loop.loads && !loop.load.zeroPage ? loop.load.base & 0xFF : 0;
     uint32_t spent = 0;
     uint8_t i = index;
     uint8_t value = a;
     for (;;) {
         uint8_t next = static_cast<uint8_t>(i + loop.step);
-        bool jumpsBack = loop.untilNegative ? !(next & 0x80) : next != 0;
-        // An absolute load pays a cycle when the index crosses a page.
-        uint32_t pass = loop.passCycles;
-        if (loop.loads && !loop.load.zeroPage) pass += ((loop.load.base & 0xFF) + i) >> 8;
-        // The pass that falls through, and one the checks would follow, run
-        // instruction by instruction.
-        if (!jumpsBack || cycles + spent + pass >= checkAt) break;
-        if (loop.loads) value = ram[Address(loop.load, i) & 0x7FF];
-        ram[Address(loop.store, i) & 0x7FF] = value;
+        if ((next & closingMask) == closingValue) break;
+        uint32_t pass = loop.passCycles + ((crossingLow + i) >> 8);
+        if (spent + pass >= room) break;
+        if (loop.loads) value = ram[((loop.load.base + i) & loadWrap) & 0x7FF];
+        ram[((loop.store.base + i) & storeWrap) & 0x7FF] = value;
         i = next;
         spent += pass;
     }
