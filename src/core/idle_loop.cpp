@@ -212,16 +212,20 @@ uint32_t RunTablePasses(const TableLoop& loop, std::array<uint8_t, 0x800>& ram, 
     const uint32_t storeWrap = loop.store.zeroPage ? 0xFF : 0xFFFF;
     // An absolute load pays a cycle when the index crosses a page.
     const uint32_t crossingLow = loop.loads && !loop.load.zeroPage ? loop.load.base & 0xFF : 0;
+    // Locals: the stores to `ram` could otherwise alias the loop's fields.
+    const bool loads = loop.loads;
+    const uint32_t loadBase = loop.load.base, storeBase = loop.store.base, passCycles = loop.passCycles;
+    const int8_t step = loop.step;
     uint32_t spent = 0;
     uint8_t i = index;
     uint8_t value = a;
     for (;;) {
-        uint8_t next = static_cast<uint8_t>(i + loop.step);
+        uint8_t next = static_cast<uint8_t>(i + step);
         if ((next & closingMask) == closingValue) break;
-        uint32_t pass = loop.passCycles + ((crossingLow + i) >> 8);
+        uint32_t pass = passCycles + ((crossingLow + i) >> 8);
         if (spent + pass >= room) break;
-        if (loop.loads) value = ram[((loop.load.base + i) & loadWrap) & 0x7FF];
-        ram[((loop.store.base + i) & storeWrap) & 0x7FF] = value;
+        if (loads) value = ram[((loadBase + i) & loadWrap) & 0x7FF];
+        ram[((storeBase + i) & storeWrap) & 0x7FF] = value;
         i = next;
         spent += pass;
     }
