@@ -170,6 +170,13 @@ bool MatchAccess(const Console& console, uint16_t pc, uint8_t zpX, uint8_t absX,
 }  // namespace
 
 bool MatchTableLoop(const Console& console, uint16_t head, uint16_t closing, TableLoop& loop) {
+    // Most loops fail at their first byte.
+    uint8_t first;
+    if (!CodeByte(console, head, first)) return false;
+    switch (first) {
+        case 0xB5: case 0xBD: case 0xB9: case 0x95: case 0x9D: case 0x99: break;
+        default: return false;
+    }
     uint16_t pc = head;
     int length = 0;
     bool storeY = false;
