@@ -206,21 +206,20 @@ bool MatchTableLoop(const Console& console, uint16_t head, uint16_t closing, Tab
     return true;
 }
 
-uint32_t RunTablePasses(const TableLoop& loop, std::array<uint8_t, 0x800>& ram, uint8_t& a, uint8_t& index,
-                        uint32_t cycles, uint32_t checkAt) {
-    if (cycles >= checkAt) return 0;
-    // The pass that falls through, and one the checks would follow, run
-    // instruction by instruction: a pass runs here while it jumps back and
-    // `spent` stays below `room`.
-    const uint32_t room = checkAt - cycles;
+namespace {
+
+// The passes of a table loop with or without its load, each form with the
+// fewest values held in the loop.
+template <bool kLoads>
+uint32_t RunPasses(const TableLoop& loop, std::array<uint8_t, 0x800>& ram, uint8_t& a, uint8_t& index,
+                   uint32_t room) {
     const uint32_t closingMask = loop.untilNegative ? 0x80 : 0xFF;
     const uint32_t closingValue = loop.untilNegative ? 0x80 : 0;
     const uint32_t loadWrap = loop.load.zeroPage ? 0xFF : 0xFFFF;
     const uint32_t storeWrap = loop.store.zeroPage ? 0xFF : 0xFFFF;
     // An absolute load pays a cycle when the index crosses a page.
-    const uint32_t crossingLow = loop.loads && !loop.load.zeroPage ? loop.load.base & 0xFF : 0;
+    const uint32_t crossingLow = kLoads && !loop.load.zeroPage ? loop.load.base & 0xFF : 0;
     // Locals: the stores to `ram` could otherwise alias the loop's fields.
-    const bool loads = loop.loads;
     const uint32_t loadBase = loop.load.base, storeBase = loop.store.base, passCycles = loop.passCycles;
     const int8_t step = loop.step;
     uint32_t spent = 0;
@@ -229,9 +228,9 @@ uint32_t RunTablePasses(const TableLoop& loop, std::array<uint8_t, 0x800>& ram, 
     for (;;) {
         uint8_t next = static_cast<uint8_t>(i + step);
         if ((next & closingMask) == closingValue) break;
-        uint32_t pass = passCycles + ((crossingLow + i) >> 8);
+        uint32_t pass = kLoads ? passCycles + ((crossingLow + i) >> 8) : passCycles;
         if (spent + pass >= room) break;
-        if (loads) value = ram[((loadBase + i) & loadWrap) & 0x7FF];
+        if (kLoads) value = ram[((loadBase + i) & loadWrap) & 0x7FF];
         ram[((storeBase + i) & storeWrap) & 0x7FF] = value;
         i = next;
         spent += pass;
@@ -239,6 +238,18 @@ uint32_t RunTablePasses(const TableLoop& loop, std::array<uint8_t, 0x800>& ram, 
     index = i;
     a = value;
     return spent;
+}
+
+}  // namespace
+
+uint32_t RunTablePasses(const TableLoop& loop, std::array<uint8_t, 0x800>& ram, uint8_t& a, uint8_t& index,
+                        uint32_t cycles, uint32_t checkAt) {
+    if (cycles >= checkAt) return 0;
+    // The pass that falls through, and one the checks would follow, run
+    // instruction by instruction: a pass runs here while it jumps back and
+    // the cycles spent stay below `checkAt - cycles`.
+    return loop.loads ? RunPasses<true>(loop, ram, a, index, checkAt - cycles)
+                      : RunPasses<false>(loop, ram, a, index, checkAt - cycles);
 }
 
 }  // namespace korvanta
