@@ -295,9 +295,11 @@ void Cpu::Run(RunMode mode) {
             loop.registers = now;
             if (!loop.scanned) {
                 loop.scanned = true;
-                loop.notALoop = !PassOnlyReads(console_, pc, closing);
+                // A table loop stores, so it is no wait loop either.
                 TableLoop table;
-                if (loop.notALoop && MatchTableLoop(console_, pc, closing, table)) {
+                bool isTable = MatchTableLoop(console_, pc, closing, table);
+                loop.notALoop = isTable || !PassOnlyReads(console_, pc, closing);
+                if (isTable) {
                     uint8_t& index = table.indexY ? y : x;
                     uint32_t spent = RunTablePasses(table, ram, a, index, cycles, checkAt);
                     if (spent) {
