@@ -508,9 +508,9 @@ TEST(Cpu, BoardWritesSeePcAtTheFirstOperandByte) {
     EXPECT_EQ(rig.m().pc, 0x8008);
 }
 
-// Wait loops are counted in whole passes up to the next event; the
-// registers, cycles and memory at every frame end must be those of running
-// every instruction (single steps never count passes at once).
+// Wait loops are counted, and fill loops run, in whole passes up to the
+// next event; the registers, cycles and memory at every frame end must be
+// those of running every instruction (single steps never do passes at once).
 TEST(Cpu, WaitLoopsEndFramesAsSingleStepsDo) {
     struct Case {
         const char* name;
@@ -543,6 +543,18 @@ TEST(Cpu, WaitLoopsEndFramesAsSingleStepsDo) {
           {kIrqHandler, {0xAD, 0x15, 0x40, 0xE6, 0x10, 0x40}}}},
         {"poll of a register that moves",  // LDA $2007; BEQ: the data port must be read every time
          {{0x8000, with(nmiOn, {0xAD, 0x07, 0x20, 0xF0, 0xFB, 0x4C, 0x05, 0x80})}}},
+        {"sprite-table fill",  // LDX #0; LDA $11; STA $0200,X; INX x4; BNE; INC $11; JMP $8000
+         {{0x8000, {0xA2, 0x00, 0xA5, 0x11, 0x9D, 0x00, 0x02, 0xE8, 0xE8, 0xE8, 0xE8, 0xD0, 0xF7, 0xE6, 0x11, 0x4C,
+                    0x00, 0x80}}}},
+        {"fill counting Y down",  // LDY #$10; LDA $11; STA $0300,Y; DEY; BNE; INC $11; JMP $8000
+         {{0x8000, {0xA0, 0x10, 0xA5, 0x11, 0x99, 0x00, 0x03, 0x88, 0xD0, 0xFA, 0xE6, 0x11, 0x4C, 0x00, 0x80}}}},
+        {"copy with page-crossing loads",  // LDY #$1F; LDA $03F0,Y; STA $0500,Y; DEY; BPL; INC $03F5; JMP
+         {{0x8000, {0xA0, 0x1F, 0xB9, 0xF0, 0x03, 0x99, 0x00, 0x05, 0x88, 0x10, 0xF7, 0xEE, 0xF5, 0x03, 0x4C, 0x00,
+                    0x80}}}},
+        {"overlapping page-zero copy",  // LDX #$40; LDA $20,X; STA $21,X; DEX; BNE; INC $30; JMP
+         {{0x8000, {0xA2, 0x40, 0xB5, 0x20, 0x95, 0x21, 0xCA, 0xD0, 0xF9, 0xE6, 0x30, 0x4C, 0x00, 0x80}}}},
+        {"endless page-zero fill across a page",  // X odd: STA $20,X; DEX; DEX; BNE never falls through
+         {{0x8000, {0xA2, 0x07, 0xE6, 0x11, 0xA5, 0x11, 0x4C, 0xFC, 0x80}}, {0x80FC, {0x95, 0x20, 0xCA, 0xCA, 0xD0, 0xFA}}}},
     };
     for (const Case& c : cases) {
         Rig counted(c.pieces), stepped(c.pieces);

@@ -10,7 +10,11 @@ uint8_t Console::ReadByte(uint16_t address) {
     if (address == 0x4015) return apu.ReadStatus();
     if (address == 0x4016 || address == 0x4017) {
         uint8_t value = 0;
-        for (auto& device : devices) value |= address == 0x4016 ? device->Read4016() : device->Read4017();
+        if (address == 0x4016) {
+            for (auto& device : devices) value |= device->Read4016();
+        } else {
+            for (auto& device : devices) value |= device->Read4017();
+        }
         if (mapper && mapper->watchesControllerPorts) {
             uint8_t vs = 0;
             if (address == 0x4016) {

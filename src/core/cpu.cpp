@@ -2,17 +2,8 @@
 
 #include "text/strings.h"
 #include "core/console.h"
+#include "core/force_inline.h"
 #include "core/idle_loop.h"
-
-// The hot loop's helpers are lambdas over the registers held in locals; they
-// must be inlined, or the registers would live in memory.
-#if defined(__GNUC__)
-#define KORVANTA_INLINE __attribute__((always_inline))
-#define KORVANTA_UNREACHABLE() __builtin_unreachable()
-#else
-#define KORVANTA_INLINE
-#define KORVANTA_UNREACHABLE() break
-#endif
 
 namespace korvanta {
 namespace {
@@ -290,15 +281,34 @@ void Cpu::Run(RunMode mode) {
     // would repeat until the next event.
     // `closing`: the address of the jump back.
     auto arriveBackward = [&](uint16_t closing) KORVANTA_INLINE {
+        // Counting loops arrive with new registers every pass: once their
+        // code is known to do more than read, they cost nothing further.
+        if (pc == loop.head && loop.notALoop) return;
         LoopRegisters now{nz, c, a, x, y, s, p};
         bool vblankClear = !m.vblankFlag;
         if (pc != loop.head) {
             loop.head = pc;
             loop.registers = now;
             loop.notALoop = false;
+            loop.scanned = false;
         } else if (now != loop.registers) {
             loop.registers = now;
-        } else if (!loop.notALoop) {
+            if (!loop.scanned) {
+                loop.scanned = true;
+                // A table loop stores, so it is no wait loop either.
+                TableLoop table;
+                bool isTable = MatchTableLoop(console_, pc, closing, table);
+                loop.notALoop = isTable || !PassOnlyReads(console_, pc, closing);
+                if (isTable) {
+                    uint8_t& index = table.indexY ? y : x;
+                    uint32_t spent = RunTablePasses(table, ram, a, index, cycles, checkAt);
+                    if (spent) {
+                        nz = index;
+                        cycles += spent;
+                    }
+                }
+            }
+        } else {
             cycles += SkippableLoopCycles(console_, pc, closing, now, loop.arrival, cycles, checkAt,
                                           vblankClear && loop.vblankClear, loop.notALoop);
         }

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "core/console.h"
+#include "core/force_inline.h"
 
 namespace korvanta {
 namespace {
@@ -32,7 +33,7 @@ bool SramOn(const Console& console) { return console.mapper && console.mapper->s
 // A byte of code in the program windows or enabled cartridge RAM; false
 // elsewhere. Loops in work RAM are not counted: the Cpu's stores there do
 // not tell the loop watch that code may have changed.
-bool CodeByte(const Console& console, uint16_t address, uint8_t& value) {
+KORVANTA_INLINE inline bool CodeByte(const Console& console, uint16_t address, uint8_t& value) {
     const Machine& m = console.machine;
     if (address >= 0x8000) {
         value = m.prgWindow[(address >> 13) & 3][address & 0x1FFF];
@@ -62,7 +63,67 @@ Source SourceOf(const Console& console, uint16_t address) {
     return Source::Changing;
 }
 
+// Indexed reads are judged with `registers`' X and Y, or not at all
+// without them.
+bool PassOnlyReads(const Console& console, uint16_t head, uint16_t closing, const LoopRegisters* registers,
+                   bool& readsStatus) {
+    // Follow the pass from the head to the closing jump. Calls are followed
+    // into their routines; pushes must be pulled again within the pass, in
+    // order (what a pass pushes is then the same every pass, and every pull
+    // reads what this pass pushed).
+    uint16_t pc = head;
+    constexpr uint32_t kPushedA = 0x10000;
+    std::array<uint32_t, 8> stack{};  // return addresses and kPushedA
+    size_t depth = 0;
+    for (int steps = 0; pc != closing || depth != 0; ++steps) {
+        uint8_t opcode, low = 0, high = 0;
+        if (steps == 64 || !CodeByte(console, pc, opcode)) return false;
+        if (opcode == 0x60 || opcode == 0x68) {  // RTS, PLA
+            if (depth == 0 || (stack[depth - 1] == kPushedA) != (opcode == 0x68)) return false;
+            --depth;
+            pc = static_cast<uint16_t>(opcode == 0x60 ? stack[depth] + 1 : pc + 1);
+            continue;
+        }
+        if (opcode == 0x48) {  // PHA
+            if (depth == stack.size()) return false;
+            stack[depth++] = kPushedA;
+            ++pc;
+            continue;
+        }
+        Operand operand = opcode == 0x20 ? Operand::Absolute : kOperands[opcode];
+        if (operand == Operand::None) return false;
+        int length = operand == Operand::Implied ? 1 : operand >= Operand::Absolute ? 3 : 2;
+        if (length > 1 && !CodeByte(console, static_cast<uint16_t>(pc + 1), low)) return false;
+        if (length > 2 && !CodeByte(console, static_cast<uint16_t>(pc + 2), high)) return false;
+        uint16_t address = static_cast<uint16_t>(low | high << 8);
+        if (opcode == 0x20) {  // JSR
+            if (depth == stack.size()) return false;
+            stack[depth++] = static_cast<uint16_t>(pc + 2);
+            pc = address;
+            continue;
+        }
+        if (operand >= Operand::AbsoluteX && !registers) {
+            pc = static_cast<uint16_t>(pc + 3);
+            continue;
+        }
+        if (operand == Operand::AbsoluteX) address = static_cast<uint16_t>(address + registers->x);
+        if (operand == Operand::AbsoluteY) address = static_cast<uint16_t>(address + registers->y);
+        if (operand >= Operand::Absolute) {
+            Source source = SourceOf(console, address);
+            if (source == Source::Changing) return false;
+            readsStatus |= source == Source::Status;
+        }
+        pc = static_cast<uint16_t>(pc + length);
+    }
+    return true;
+}
+
 }  // namespace
+
+bool PassOnlyReads(const Console& console, uint16_t head, uint16_t closing) {
+    bool readsStatus = false;
+    return PassOnlyReads(console, head, closing, nullptr, readsStatus);
+}
 
 uint32_t SkippableLoopCycles(const Console& console, uint16_t head, uint16_t closing, const LoopRegisters& registers,
                              uint32_t previous, uint32_t now, uint32_t checkAt, bool vblankClear, bool& notALoop) {
@@ -72,51 +133,8 @@ uint32_t SkippableLoopCycles(const Console& console, uint16_t head, uint16_t clo
     // Until the scan below has passed, this is not a loop to count.
     notALoop = true;
 
-    // Follow the pass from the head to the closing jump. Calls are followed
-    // into their routines; pushes must be pulled again within the pass, in
-    // order (what a pass pushes is then the same every pass, and every pull
-    // reads what this pass pushed).
     bool readsStatus = false;
-    uint16_t pc = head;
-    constexpr uint32_t kPushedA = 0x10000;
-    std::array<uint32_t, 8> stack{};  // return addresses and kPushedA
-    size_t depth = 0;
-    for (int steps = 0; pc != closing || depth != 0; ++steps) {
-        uint8_t opcode, low = 0, high = 0;
-        if (steps == 64 || !CodeByte(console, pc, opcode)) return 0;
-        if (opcode == 0x60 || opcode == 0x68) {  // RTS, PLA
-            if (depth == 0 || (stack[depth - 1] == kPushedA) != (opcode == 0x68)) return 0;
-            --depth;
-            pc = static_cast<uint16_t>(opcode == 0x60 ? stack[depth] + 1 : pc + 1);
-            continue;
-        }
-        if (opcode == 0x48) {  // PHA
-            if (depth == stack.size()) return 0;
-            stack[depth++] = kPushedA;
-            ++pc;
-            continue;
-        }
-        Operand operand = opcode == 0x20 ? Operand::Absolute : kOperands[opcode];
-        if (operand == Operand::None) return 0;
-        int length = operand == Operand::Implied ? 1 : operand >= Operand::Absolute ? 3 : 2;
-        if (length > 1 && !CodeByte(console, static_cast<uint16_t>(pc + 1), low)) return 0;
-        if (length > 2 && !CodeByte(console, static_cast<uint16_t>(pc + 2), high)) return 0;
-        uint16_t address = static_cast<uint16_t>(low | high << 8);
-        if (opcode == 0x20) {  // JSR
-            if (depth == stack.size()) return 0;
-            stack[depth++] = static_cast<uint16_t>(pc + 2);
-            pc = address;
-            continue;
-        }
-        if (operand == Operand::AbsoluteX) address = static_cast<uint16_t>(address + registers.x);
-        if (operand == Operand::AbsoluteY) address = static_cast<uint16_t>(address + registers.y);
-        if (operand >= Operand::Absolute) {
-            Source source = SourceOf(console, address);
-            if (source == Source::Changing) return 0;
-            readsStatus |= source == Source::Status;
-        }
-        pc = static_cast<uint16_t>(pc + length);
-    }
+    if (!PassOnlyReads(console, head, closing, &registers, readsStatus)) return 0;
     notALoop = false;
 
     if (readsStatus) {
@@ -129,6 +147,109 @@ uint32_t SkippableLoopCycles(const Console& console, uint16_t head, uint16_t clo
         if (limit - now <= period) return 0;
     }
     return (limit - 1 - now) / period * period;
+}
+
+namespace {
+
+// An indexed access at `pc` with one of the opcodes for X (`zpX`, `absX`)
+// or Y (`absY`); `length` is set to its size. Every address it can reach
+// must lie in work RAM.
+bool MatchAccess(const Console& console, uint16_t pc, uint8_t zpX, uint8_t absX, uint8_t absY, bool& indexY,
+                 TableLoop::Access& access, int& length) {
+    uint8_t opcode, low, high = 0;
+    if (!CodeByte(console, pc, opcode) || !CodeByte(console, static_cast<uint16_t>(pc + 1), low)) return false;
+    if (opcode != zpX && opcode != absX && opcode != absY) return false;
+    access.zeroPage = opcode == zpX;
+    indexY = opcode == absY;
+    length = access.zeroPage ? 2 : 3;
+    if (length == 3 && !CodeByte(console, static_cast<uint16_t>(pc + 2), high)) return false;
+    access.base = static_cast<uint16_t>(low | high << 8);
+    return access.base <= 0x2000 - 0x100;
+}
+
+}  // namespace
+
+bool MatchTableLoop(const Console& console, uint16_t head, uint16_t closing, TableLoop& loop) {
+    // Most loops fail at their first byte.
+    uint8_t first;
+    if (!CodeByte(console, head, first)) return false;
+    switch (first) {
+        case 0xB5: case 0xBD: case 0xB9: case 0x95: case 0x9D: case 0x99: break;
+        default: return false;
+    }
+    uint16_t pc = head;
+    int length = 0;
+    bool storeY = false;
+    loop.loads = MatchAccess(console, pc, 0xB5, 0xBD, 0xB9, loop.indexY, loop.load, length);
+    if (loop.loads) pc = static_cast<uint16_t>(pc + length);
+    if (!MatchAccess(console, pc, 0x95, 0x9D, 0x99, storeY, loop.store, length)) return false;
+    if (loop.loads && storeY != loop.indexY) return false;
+    loop.indexY = storeY;
+    pc = static_cast<uint16_t>(pc + length);
+    int steps = static_cast<uint16_t>(closing - pc);
+    if (steps < 1 || steps > 4) return false;
+    uint8_t stepCode, jump, offset;
+    if (!CodeByte(console, pc, stepCode)) return false;
+    bool increments = stepCode == (loop.indexY ? 0xC8 : 0xE8);
+    if (!increments && stepCode != (loop.indexY ? 0x88 : 0xCA)) return false;
+    for (int i = 1; i < steps; ++i) {
+        uint8_t next;
+        if (!CodeByte(console, static_cast<uint16_t>(pc + i), next) || next != stepCode) return false;
+    }
+    if (!CodeByte(console, closing, jump) || !CodeByte(console, static_cast<uint16_t>(closing + 1), offset)) return false;
+    uint16_t after = static_cast<uint16_t>(closing + 2);
+    if ((jump != 0xD0 && jump != 0x10) || static_cast<uint16_t>(after + static_cast<int8_t>(offset)) != head) return false;
+    loop.untilNegative = jump == 0x10;
+    loop.step = static_cast<int8_t>(increments ? steps : -steps);
+    int accessCycles = (loop.loads ? 4 : 0) + (loop.store.zeroPage ? 4 : 5);
+    loop.passCycles = static_cast<uint8_t>(accessCycles + 2 * steps + (((after ^ head) & 0xFF00) ? 4 : 3));
+    return true;
+}
+
+namespace {
+
+// The passes of a table loop with or without its load, each form with the
+// fewest values held in the loop.
+template <bool kLoads>
+uint32_t RunPasses(const TableLoop& loop, std::array<uint8_t, 0x800>& ram, uint8_t& a, uint8_t& index,
+                   uint32_t room) {
+    const uint32_t closingMask = loop.untilNegative ? 0x80 : 0xFF;
+    const uint32_t closingValue = loop.untilNegative ? 0x80 : 0;
+    const uint32_t loadWrap = loop.load.zeroPage ? 0xFF : 0xFFFF;
+    const uint32_t storeWrap = loop.store.zeroPage ? 0xFF : 0xFFFF;
+    // An absolute load pays a cycle when the index crosses a page.
+    const uint32_t crossingLow = kLoads && !loop.load.zeroPage ? loop.load.base & 0xFF : 0;
+    // Locals: the stores to `ram` could otherwise alias the loop's fields.
+    const uint32_t loadBase = loop.load.base, storeBase = loop.store.base, passCycles = loop.passCycles;
+    const int8_t step = loop.step;
+    uint32_t spent = 0;
+    uint8_t i = index;
+    uint8_t value = a;
+    for (;;) {
+        uint8_t next = static_cast<uint8_t>(i + step);
+        if ((next & closingMask) == closingValue) break;
+        uint32_t pass = kLoads ? passCycles + ((crossingLow + i) >> 8) : passCycles;
+        if (spent + pass >= room) break;
+        if (kLoads) value = ram[((loadBase + i) & loadWrap) & 0x7FF];
+        ram[((storeBase + i) & storeWrap) & 0x7FF] = value;
+        i = next;
+        spent += pass;
+    }
+    index = i;
+    a = value;
+    return spent;
+}
+
+}  // namespace
+
+uint32_t RunTablePasses(const TableLoop& loop, std::array<uint8_t, 0x800>& ram, uint8_t& a, uint8_t& index,
+                        uint32_t cycles, uint32_t checkAt) {
+    if (cycles >= checkAt) return 0;
+    // The pass that falls through, and one the checks would follow, run
+    // instruction by instruction: a pass runs here while it jumps back and
+    // the cycles spent stay below `checkAt - cycles`.
+    return loop.loads ? RunPasses<true>(loop, ram, a, index, checkAt - cycles)
+                      : RunPasses<false>(loop, ram, a, index, checkAt - cycles);
 }
 
 }  // namespace korvanta

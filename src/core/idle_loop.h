@@ -5,6 +5,7 @@
 // pass until then is the same: the Cpu adds the cycles of those passes at
 // once. The result is exactly that of running them one by one.
 #pragma once
+#include <array>
 #include <cstdint>
 
 namespace korvanta {
@@ -29,10 +30,16 @@ struct LoopWatch {
     uint32_t arrival = 0;     // cycles at the last arrival
     bool vblankClear = false;  // the vertical-blank flag was clear then
     bool notALoop = false;     // the code from the head failed the scan
+    bool scanned = false;      // its code was scanned for anything but reads
     LoopRegisters registers;
 
     void Forget() { head = kNone; }
 };
+
+// Whether one pass from `head` to the jump at `closing` does nothing but
+// reads of memory that stays steady, judging indexed reads not at all. A
+// loop that fails this is never counted, whatever its registers.
+bool PassOnlyReads(const Console& console, uint16_t head, uint16_t closing);
 
 // The cycles of the whole passes of the loop from `head` to the jump at
 // `closing` (a branch or JMP back to `head`) that can be counted at once:
@@ -46,5 +53,35 @@ struct LoopWatch {
 // `vblankClear` tells whether the vertical-blank flag was clear at both.
 uint32_t SkippableLoopCycles(const Console& console, uint16_t head, uint16_t closing, const LoopRegisters& registers,
                              uint32_t previous, uint32_t now, uint32_t checkAt, bool vblankClear, bool& notALoop);
+
+// Table loops. Clearing or copying a table in work RAM (`sta $0200,x /
+// inx / inx / inx / inx / bne`, `lda $0340,y / sta $0320,y / dey / bpl`)
+// is the other loop most games run every frame. Its passes touch work RAM
+// only, so whole passes that end before the next timed check can be done at
+// once with the same memory, registers and cycles.
+struct TableLoop {
+    // An indexed access of work RAM: `abs,x`, `abs,y` or `zp,x`.
+    struct Access {
+        uint16_t base = 0;
+        bool zeroPage = false;  // the address wraps within page zero
+    };
+    bool loads = false;      // an LDA comes before the store
+    Access load, store;
+    bool indexY = false;     // the accesses and the steps use Y
+    bool untilNegative = false;  // closed by BPL rather than BNE
+    int8_t step = 0;         // the index's change per pass
+    uint8_t passCycles = 0;  // a pass that jumps back, without page crossings
+};
+
+// Whether the code from `head` to the jump at `closing` is an optional LDA
+// and an STA (both indexed, within work RAM, by one register), one to four
+// steps of that index (all INX, DEX, INY or DEY) and a BNE or BPL back.
+bool MatchTableLoop(const Console& console, uint16_t head, uint16_t closing, TableLoop& loop);
+
+// Runs the passes of `loop` from the head with `index` (and the A it
+// loads), as long as the pass jumps back and ends before `checkAt`; returns
+// the cycles they took (`index` and `a` move on).
+uint32_t RunTablePasses(const TableLoop& loop, std::array<uint8_t, 0x800>& ram, uint8_t& a, uint8_t& index,
+                        uint32_t cycles, uint32_t checkAt);
 
 }  // namespace korvanta

@@ -96,17 +96,19 @@ void Ppu::WriteSpritePage(const uint8_t* source) {
         return;
     }
     // Whole sprites from an aligned address; the address ends where it began.
+    // Sprite `index` comes from entry (index - first) of the page.
     int first = (spriteAddress & 0xFF) >> 2;
-    for (int i = 0; i < 64; ++i, source += 4) {
-        int index = (first + i) & 63;
+    if (sprites[0].tile != source[((64 - first) & 63) * 4 + 1]) spriteZeroProbeStale = true;
+    for (int index = 0; index < 64; ++index) {
+        const uint8_t* entry = source + ((index - first) & 63) * 4;
         Sprite& sprite = sprites[index];
-        sprite.posY = source[0];
-        if (index == 0 && sprite.tile != source[1]) spriteZeroProbeStale = true;
-        sprite.tile = source[1];
-        sprite.flip = (source[2] >> 6) & 3;
-        sprite.behindBackground = (source[2] >> 5) & 1;
-        sprite.paletteBase = (source[2] & 3) * 4;
-        sprite.posX = source[3];
+        uint8_t attributes = entry[2];
+        sprite.posY = entry[0];
+        sprite.tile = entry[1];
+        sprite.flip = attributes >> 6;
+        sprite.behindBackground = (attributes >> 5) & 1;
+        sprite.paletteBase = (attributes & 3) * 4;
+        sprite.posX = entry[3];
     }
     spriteAddress &= 0xFF;
 }
