@@ -2,6 +2,8 @@
 
 #include <tuple>
 
+#include "platform/win32/bitmap_info.h"
+
 namespace korvanta {
 namespace {
 
@@ -33,13 +35,7 @@ BOOL CALLBACK CountDevice(GUID*, char*, char*, void* context) {
 bool DrawThroughDc(IDirectDrawSurface* surface, const uint32_t* picture, const RECT& place) {
     HDC dc = nullptr;
     if (surface->GetDC(&dc) != DD_OK) return false;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = kWidth;
-    info.bmiHeader.biHeight = -kHeight;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = TopDownBitmap(kWidth, kHeight);
     SetStretchBltMode(dc, COLORONCOLOR);
     StretchDIBits(dc, place.left, place.top, place.right - place.left, place.bottom - place.top, 0, 0, kWidth,
                   kHeight, picture, &info, DIB_RGB_COLORS, SRCCOPY);

@@ -14,6 +14,7 @@
 
 #include "input/ext_devices.h"
 #include "media/png_writer.h"
+#include "platform/win32/bitmap_info.h"
 #include "platform/win32/device_dialogs.h"
 #include "platform/win32/dialogs.h"
 #include "platform/win32/file_dialog.h"
@@ -595,12 +596,7 @@ void MainWindow::WriteWindowShot() {
     int width = client.right, height = client.bottom;
     HDC screen = GetDC(nullptr);
     HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
+    BITMAPINFO info = TopDownBitmap(width, height);
     void* bits = nullptr;
     HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     std::vector<uint32_t> pixels;

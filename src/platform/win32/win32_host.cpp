@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/win32/bitmap_info.h"
 #include "platform/win32/dialogs.h"
 #include "platform/win32/game_dialogs.h"
 #include "platform/win32/win32_text.h"
@@ -161,13 +162,7 @@ void Win32Host::Draw(HDC dc) {
         for (const RECT& band : bands)
             if (band.right > band.left && band.bottom > band.top) FillRect(dc, &band, black);
     }
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = kPictureWidth;
-    info.bmiHeader.biHeight = -kPictureHeight;  // top-down
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = TopDownBitmap(kPictureWidth, kPictureHeight);
     int width = client.right - client.left, height = client.bottom - client.top;
     if (width <= 0 || height <= 0) return;
     if (width == kPictureWidth && height == kPictureHeight) {
