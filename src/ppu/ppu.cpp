@@ -80,11 +80,7 @@ void Ppu::WriteSpriteData(uint8_t value) {
             if (address < 4 && sprite.tile != value) spriteZeroProbeStale = true;
             sprite.tile = value;
             break;
-        case 2:
-            sprite.flip = (value >> 6) & 3;
-            sprite.behindBackground = (value >> 5) & 1;
-            sprite.paletteBase = (value & 3) * 4;
-            break;
+        case 2: sprite.SetAttributes(value); break;
         case 3: sprite.posX = value; break;
     }
     spriteAddress = (address + 1) & 0xFF;
@@ -102,12 +98,9 @@ void Ppu::WriteSpritePage(const uint8_t* source) {
     for (int index = 0; index < 64; ++index) {
         const uint8_t* entry = source + ((index - first) & 63) * 4;
         Sprite& sprite = sprites[index];
-        uint8_t attributes = entry[2];
         sprite.posY = entry[0];
         sprite.tile = entry[1];
-        sprite.flip = attributes >> 6;
-        sprite.behindBackground = (attributes >> 5) & 1;
-        sprite.paletteBase = (attributes & 3) * 4;
+        sprite.SetAttributes(entry[2]);
         sprite.posX = entry[3];
     }
     spriteAddress &= 0xFF;

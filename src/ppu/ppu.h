@@ -28,6 +28,13 @@ struct Sprite {
     int32_t flip = 0;  // bit 0 horizontal, bit 1 vertical
     uint8_t behindBackground = 0;
     int32_t paletteBase = 0;  // (attribute & 3) * 4
+
+    // The attribute byte (third of the four in sprite memory).
+    void SetAttributes(uint8_t value) {
+        flip = (value >> 6) & 3;
+        behindBackground = (value >> 5) & 1;
+        paletteBase = (value & 3) * 4;
+    }
 };
 
 class Ppu {
