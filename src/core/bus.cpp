@@ -8,29 +8,44 @@ uint8_t Console::ReadByte(uint16_t address) {
     if (address >= 0x8000) return m.prgWindow[(address >> 13) & 3][address & 0x1FFF];
     if (address < 0x4000) return ReadPpuRegister(address);
     if (address == 0x4015) return apu.ReadStatus();
-    if (address == 0x4016 || address == 0x4017) {
-        uint8_t value = 0;
-        if (address == 0x4016) {
-            for (auto& device : devices) value |= device->Read4016();
-        } else {
-            for (auto& device : devices) value |= device->Read4017();
-        }
-        if (mapper && mapper->watchesControllerPorts) {
-            uint8_t vs = 0;
-            if (address == 0x4016) {
-                for (auto& device : devices)
-                    if (device->IsPad2StartDown()) vs |= 0x04;
-                vs |= (mapper->vsDipSwitches & 3) << 3;
-            } else {
-                vs |= mapper->vsDipSwitches & 0xFC;
-            }
-            value |= vs;
-        }
-        return value;
-    }
+    if (address == 0x4016 || address == 0x4017) return ReadControllerPort(address);
     if (address < 0x4018) return 0;
     if (address >= 0x6000 && mapper && mapper->sramEnabled) return m.sram[address & 0x1FFF];
     return mapper ? mapper->Read(address) : 0;
+}
+
+uint8_t Console::ReadControllerPort(uint16_t address) {
+    uint8_t value = 0;
+    if (address == 0x4016) {
+        for (auto& device : devices) value |= device->Read4016();
+    } else {
+        for (auto& device : devices) value |= device->Read4017();
+    }
+    if (mapper && mapper->watchesControllerPorts) {
+        uint8_t vs = 0;
+        if (address == 0x4016) {
+            for (auto& device : devices)
+                if (device->IsPad2StartDown()) vs |= 0x04;
+            vs |= (mapper->vsDipSwitches & 3) << 3;
+        } else {
+            vs |= mapper->vsDipSwitches & 0xFC;
+        }
+        value |= vs;
+    }
+    return value;
+}
+
+void Console::WritePpuRegister(uint16_t address, uint8_t value) {
+    switch (address & 7) {
+        case 0: ppu.WriteControl(value); break;
+        case 1: ppu.WriteMask(value); break;
+        case 2: break;
+        case 3: ppu.WriteSpriteAddress(value); break;
+        case 4: ppu.WriteSpriteData(value); break;
+        case 5: ppu.WriteScroll(value); break;
+        case 6: ppu.WriteAddress(value); break;
+        case 7: ppu.WriteData(value); break;
+    }
 }
 
 void Console::WriteByte(uint16_t address, uint8_t value) {
@@ -40,16 +55,7 @@ void Console::WriteByte(uint16_t address, uint8_t value) {
         return;
     }
     if (address < 0x4000) {
-        switch (address & 7) {
-            case 0: ppu.WriteControl(value); break;
-            case 1: ppu.WriteMask(value); break;
-            case 2: break;
-            case 3: ppu.WriteSpriteAddress(value); break;
-            case 4: ppu.WriteSpriteData(value); break;
-            case 5: ppu.WriteScroll(value); break;
-            case 6: ppu.WriteAddress(value); break;
-            case 7: ppu.WriteData(value); break;
-        }
+        WritePpuRegister(address, value);
         return;
     }
     if (address == 0x4014) {

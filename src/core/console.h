@@ -38,6 +38,11 @@ public:
             default: return 0;
         }
     }
+    // $2000-$3FFF written: the registers repeat every 8 bytes.
+    void WritePpuRegister(uint16_t address, uint8_t value);
+    // $4016/$4017 read: the devices' bits, and on VS boards the coin,
+    // service and DIP switch bits.
+    uint8_t ReadControllerPort(uint16_t address);
     // The debug view of memory: RAM, cartridge RAM and PRG windows as the Bus
     // maps them, registers as 0; never changes any state.
     uint8_t PeekByte(uint16_t address) const;

@@ -99,6 +99,11 @@ KORVANTA_INLINE inline uint8_t BusRead(Console& console, RunMode mode, uint16_t 
     // Picture-unit reads change nothing the checks look at; games poll
     // $2002 in tight loops, so those go straight to it.
     if ((address & 0xE000) == 0x2000) return console.ReadPpuRegister(address);
+    // Nor do the pads, which games read bit by bit every frame.
+    if ((address & 0xFFFE) == 0x4016) {
+        loop.Forget();
+        return console.ReadControllerPort(address);
+    }
     uint8_t value = console.ReadByte(address);
     Resume(console.machine, mode, cycles, checkAt, loop, code);
     return value;
@@ -184,6 +189,12 @@ void Cpu::Run(RunMode mode) {
             ram[address & 0x7FF] = value;
         } else if (address >= 0x6000 && address < 0x8000 && SramEnabled()) {
             sram[address & 0x1FFF] = value;
+            loop.Forget();
+        } else if ((address & 0xE000) == 0x2000) {
+            // Picture-unit writes change the picture and at most the boards'
+            // pattern windows: neither the checks nor the code window.
+            m.cycles = cycles;
+            console_.WritePpuRegister(address, value);
             loop.Forget();
         } else {
             m.cycles = cycles;
