@@ -64,7 +64,7 @@ void Console::WriteByte(uint16_t address, uint8_t value) {
     }
     if (address == 0x4016 || address == 0x4017) {
         if (address == 0x4016) {
-            for (auto& device : devices) device->Write4016(value);
+            WriteControllerStrobe(value);
         } else {
             apu.WriteFrameCounter(value);
         }

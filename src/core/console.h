@@ -43,6 +43,10 @@ public:
     // $4016/$4017 read: the devices' bits, and on VS boards the coin,
     // service and DIP switch bits.
     uint8_t ReadControllerPort(uint16_t address);
+    // $4016 written: the strobe and expansion bits to every device.
+    void WriteControllerStrobe(uint8_t value) {
+        for (auto& device : devices) device->Write4016(value);
+    }
     // The debug view of memory: RAM, cartridge RAM and PRG windows as the Bus
     // maps them, registers as 0; never changes any state.
     uint8_t PeekByte(uint16_t address) const;

@@ -196,6 +196,17 @@ void Cpu::Run(RunMode mode) {
             m.cycles = cycles;
             console_.WritePpuRegister(address, value);
             loop.Forget();
+        } else if ((address & 0xFFF0) == 0x4000) {
+            // Nor do the tone channels' registers (the sample channel's can
+            // schedule its interrupt).
+            m.cycles = cycles;
+            console_.apu.WriteRegister(address, value);
+            loop.Forget();
+        } else if (address == 0x4016 && !(console_.mapper && console_.mapper->watchesControllerPorts)) {
+            // Nor does the pads' strobe, but for the VS boards' bank switch.
+            m.cycles = cycles;
+            console_.WriteControllerStrobe(value);
+            loop.Forget();
         } else {
             m.cycles = cycles;
             // Boards see PC at the storing instruction's first operand byte
