@@ -117,6 +117,41 @@ TEST(Bus, VsUnisystemBitsAndCharacterSwitch) {
     EXPECT_EQ(b->lastValue, 1);
 }
 
+// Running code reaches the pads and the strobe without the Bus's general
+// path; a VS board must still see the strobe's bank switch.
+TEST(Bus, RunningCodeReadsThePadsAndStrobesThem) {
+    const std::vector<uint8_t> code = {
+        0xA9, 0x04,        // LDA #$04
+        0x8D, 0x16, 0x40,  // STA $4016
+        0xAD, 0x16, 0x40,  // LDA $4016
+        0x85, 0x00,        // STA $00
+        0xAD, 0x17, 0x40,  // LDA $4017
+        0x85, 0x01,        // STA $01
+        0x4C, 0x0F, 0x80,  // JMP *
+    };
+    for (bool vsBoard : {false, true}) {
+        SCOPED_TRACE(vsBoard ? "VS board" : "plain board");
+        FlatConsole f(ProgramAt8000(code));
+        MapperConfig config;
+        config.vsUnisystem = vsBoard;
+        auto board = std::make_unique<RecordingBoard>(f.console, config);
+        RecordingBoard* b = board.get();
+        b->mapperNumber = 99;
+        b->vsDipSwitches = 0xA7;
+        f.console.mapper = std::move(board);
+        auto* pad = new FakeDevice(1);
+        f.console.devices.Add(std::unique_ptr<InputDevice>(pad));
+        f.console.devices.Add(std::make_unique<FakeDevice>(0x40));
+        f.console.SoftReset();
+        f.console.cpu.Run(RunMode::RunToFrameEnd);
+        EXPECT_EQ(pad->writes, 1);
+        EXPECT_EQ(b->writes, vsBoard ? 1 : 0);
+        if (vsBoard) EXPECT_EQ(b->lastValue, 1);
+        EXPECT_EQ(f.m().ram[0], vsBoard ? 0x41 | (0xA7 & 3) << 3 : 0x41);
+        EXPECT_EQ(f.m().ram[1], vsBoard ? 0x82 | (0xA7 & 0xFC) : 0x82);
+    }
+}
+
 TEST(Bus, SpriteDmaChargesCyclesAndReadsItsSource) {
     // RAM page 2 and PRG at $8000 hold different bytes; $0A00 mirrors $0200.
     auto ramByte = [](int i) { return static_cast<uint8_t>(i * 7 + 3); };
