@@ -2,6 +2,7 @@
 
 #include "text/strings.h"
 #include "core/console.h"
+#include "core/cpu_arithmetic.h"
 #include "core/force_inline.h"
 #include "core/idle_loop.h"
 
@@ -107,19 +108,6 @@ KORVANTA_INLINE inline uint8_t BusRead(Console& console, RunMode mode, uint16_t 
     uint8_t value = console.ReadByte(address);
     Resume(console.machine, mode, cycles, checkAt, loop, code);
     return value;
-}
-
-// No decimal mode: D never changes the sum.
-KORVANTA_INLINE inline void AddWithCarry(uint8_t v, uint8_t& a, uint32_t& c, uint32_t& nz, uint8_t& p) {
-    uint32_t sum = a + v + c;
-    p = static_cast<uint8_t>((p & ~kFlagV) | (((a ^ sum) & (v ^ sum) & 0x80) >> 1));
-    c = sum >> 8;
-    nz = a = static_cast<uint8_t>(sum);
-}
-
-KORVANTA_INLINE inline void Compare(uint8_t reg, uint8_t v, uint32_t& c, uint32_t& nz) {
-    c = reg >= v;
-    nz = static_cast<uint8_t>(reg - v);
 }
 
 }  // namespace
@@ -317,17 +305,16 @@ void Cpu::Run(RunMode mode) {
             loop.registers = now;
             if (!loop.scanned) {
                 loop.scanned = true;
-                // A table loop stores, so it is no wait loop either.
-                TableLoop table;
-                bool isTable = MatchTableLoop(console_, pc, closing, table);
-                loop.notALoop = isTable || !PassOnlyReads(console_, pc, closing);
-                if (isTable) {
-                    uint8_t& index = table.indexY ? y : x;
-                    uint32_t spent = RunTablePasses(table, ram, a, index, cycles, checkAt);
-                    if (spent) {
-                        nz = index;
-                        cycles += spent;
-                    }
+                BatchRegisters batch{a, x, y, p, c, nz};
+                uint32_t spent = RunLoopInOneGo(console_, pc, closing, batch, cycles, checkAt, loop.notALoop);
+                if (spent) {
+                    a = batch.a;
+                    x = batch.x;
+                    y = batch.y;
+                    p = batch.p;
+                    c = batch.c;
+                    nz = batch.nz;
+                    cycles += spent;
                 }
             }
         } else {

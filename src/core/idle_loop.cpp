@@ -4,6 +4,7 @@
 #include <array>
 
 #include "core/console.h"
+#include "core/cpu_arithmetic.h"
 #include "core/force_inline.h"
 
 namespace korvanta {
@@ -250,6 +251,80 @@ uint32_t RunTablePasses(const TableLoop& loop, std::array<uint8_t, 0x800>& ram, 
     // the cycles spent stay below `checkAt - cycles`.
     return loop.loads ? RunPasses<true>(loop, ram, a, index, checkAt - cycles)
                       : RunPasses<false>(loop, ram, a, index, checkAt - cycles);
+}
+
+bool MatchDelayLoop(const Console& console, uint16_t head, uint16_t closing, DelayLoop& loop) {
+    uint8_t first, jump, offset;
+    if (!CodeByte(console, head, first) || !CodeByte(console, closing, jump) ||
+        !CodeByte(console, static_cast<uint16_t>(closing + 1), offset))
+        return false;
+    uint16_t after = static_cast<uint16_t>(closing + 2);
+    if (static_cast<uint16_t>(after + static_cast<int8_t>(offset)) != head) return false;
+    uint32_t jumpCycles = ((after ^ head) & 0xFF00) ? 4 : 3;
+    int length = static_cast<uint16_t>(closing - head);
+    if (first == 0xE9) {
+        uint8_t compare;
+        if (length != 4 || jump != 0xB0 || !CodeByte(console, static_cast<uint16_t>(head + 1), loop.subtrahend) ||
+            !CodeByte(console, static_cast<uint16_t>(head + 2), compare) || compare != 0xC9 ||
+            !CodeByte(console, static_cast<uint16_t>(head + 3), loop.compared))
+            return false;
+        loop.subtracts = true;
+        loop.passCycles = static_cast<uint8_t>(4 + jumpCycles);
+        return true;
+    }
+    bool increments = first == 0xE8 || first == 0xC8;
+    if (!increments && first != 0xCA && first != 0x88) return false;
+    if (jump != 0xD0 || length < 1 || length > 4) return false;
+    for (int i = 1; i < length; ++i) {
+        uint8_t next;
+        if (!CodeByte(console, static_cast<uint16_t>(head + i), next) || next != first) return false;
+    }
+    loop.subtracts = false;
+    loop.indexY = first == 0xC8 || first == 0x88;
+    loop.step = static_cast<int8_t>(increments ? length : -length);
+    loop.passCycles = static_cast<uint8_t>(2 * length + jumpCycles);
+    return true;
+}
+
+uint32_t RunDelayPasses(const DelayLoop& loop, BatchRegisters& r, uint32_t cycles, uint32_t checkAt) {
+    if (cycles >= checkAt) return 0;
+    // As with table loops, the pass that falls through and one the checks
+    // would follow run instruction by instruction.
+    const uint32_t room = checkAt - cycles, pass = loop.passCycles;
+    uint32_t spent = 0;
+    if (loop.subtracts) {
+        for (; spent + pass < room; spent += pass) {
+            BatchRegisters next = r;
+            AddWithCarry(static_cast<uint8_t>(~loop.subtrahend), next.a, next.c, next.nz, next.p);
+            Compare(next.a, loop.compared, next.c, next.nz);
+            if (!next.c) break;
+            r = next;
+        }
+        return spent;
+    }
+    uint8_t& index = loop.indexY ? r.y : r.x;
+    for (; spent + pass < room; spent += pass) {
+        uint8_t next = static_cast<uint8_t>(index + loop.step);
+        if (next == 0) break;
+        index = next;
+    }
+    if (spent) r.nz = index;
+    return spent;
+}
+
+uint32_t RunLoopInOneGo(Console& console, uint16_t head, uint16_t closing, BatchRegisters& registers, uint32_t cycles,
+                        uint32_t checkAt, bool& notALoop) {
+    TableLoop table;
+    DelayLoop delay;
+    bool isTable = MatchTableLoop(console, head, closing, table);
+    bool isDelay = !isTable && MatchDelayLoop(console, head, closing, delay);
+    notALoop = isTable || isDelay || !PassOnlyReads(console, head, closing);
+    if (isDelay) return RunDelayPasses(delay, registers, cycles, checkAt);
+    if (!isTable) return 0;
+    uint8_t& index = table.indexY ? registers.y : registers.x;
+    uint32_t spent = RunTablePasses(table, console.machine.ram, registers.a, index, cycles, checkAt);
+    if (spent) registers.nz = index;
+    return spent;
 }
 
 }  // namespace korvanta

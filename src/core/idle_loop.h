@@ -84,4 +84,39 @@ bool MatchTableLoop(const Console& console, uint16_t head, uint16_t closing, Tab
 uint32_t RunTablePasses(const TableLoop& loop, std::array<uint8_t, 0x800>& ram, uint8_t& a, uint8_t& index,
                         uint32_t cycles, uint32_t checkAt);
 
+// Delay loops. Some programs burn time in loops that touch no memory at
+// all: `sbc #7 / cmp #7 / bcs` (A counts down by a constant, the delay of
+// many test programs) or `dey / bne` (an index counts to zero). Their passes
+// before the next timed check run at once, with the instructions' own
+// arithmetic, so registers, flags and cycles are those of running them one
+// by one.
+struct DelayLoop {
+    bool subtracts = false;  // SBC #subtrahend, CMP #compared, BCS back
+    uint8_t subtrahend = 0, compared = 0;
+    bool indexY = false;     // else: one to four INX, DEX, INY or DEY and BNE back
+    int8_t step = 0;         // the index's change per pass
+    uint8_t passCycles = 0;  // a pass that jumps back
+};
+
+// Whether the code from `head` to the jump at `closing` is a delay loop.
+bool MatchDelayLoop(const Console& console, uint16_t head, uint16_t closing, DelayLoop& loop);
+
+// The registers a loop run in one go changes, in the Cpu's run-time form
+// (see cpu_arithmetic.h).
+struct BatchRegisters {
+    uint8_t a = 0, x = 0, y = 0, p = 0;
+    uint32_t c = 0, nz = 0;
+};
+
+// Runs the passes of `loop` from the head as long as the pass jumps back
+// and ends before `checkAt`; returns the cycles they took.
+uint32_t RunDelayPasses(const DelayLoop& loop, BatchRegisters& registers, uint32_t cycles, uint32_t checkAt);
+
+// A loop met at its head a second time with other registers, so no wait
+// loop now: a table or delay loop runs its passes before `checkAt` at once
+// (the cycles they took are returned, `registers` move on). `notALoop` tells
+// whether the code may never be counted as a wait loop either.
+uint32_t RunLoopInOneGo(Console& console, uint16_t head, uint16_t closing, BatchRegisters& registers, uint32_t cycles,
+                        uint32_t checkAt, bool& notALoop);
+
 }  // namespace korvanta
