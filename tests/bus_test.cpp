@@ -146,7 +146,9 @@ TEST(Bus, RunningCodeReadsThePadsAndStrobesThem) {
         f.console.cpu.Run(RunMode::RunToFrameEnd);
         EXPECT_EQ(pad->writes, 1);
         EXPECT_EQ(b->writes, vsBoard ? 1 : 0);
-        if (vsBoard) EXPECT_EQ(b->lastValue, 1);
+        if (vsBoard) {
+            EXPECT_EQ(b->lastValue, 1);
+        }
         EXPECT_EQ(f.m().ram[0], vsBoard ? 0x41 | (0xA7 & 3) << 3 : 0x41);
         EXPECT_EQ(f.m().ram[1], vsBoard ? 0x82 | (0xA7 & 0xFC) : 0x82);
     }
@@ -158,20 +160,29 @@ TEST(Bus, SpriteDmaChargesCyclesAndReadsItsSource) {
     auto prgByte = [](int i) { return static_cast<uint8_t>(255 - i); };
     std::vector<uint8_t> prgPage(256);
     for (int i = 0; i < 256; ++i) prgPage[i] = prgByte(i);
-    for (uint8_t page : {0x02, 0x0A, 0x80}) {
+    // From an aligned sprite address the page fills sprites from there on,
+    // wrapping, and the address ends where it began.
+    struct Case {
+        uint8_t page, address;
+    } cases[] = {{0x02, 0}, {0x0A, 0}, {0x80, 0}, {0x02, 8}, {0x80, 0xFC}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("page " + std::to_string(c.page) + ", address " + std::to_string(c.address));
         FlatConsole f(ProgramAt8000(prgPage));
         for (int i = 0; i < 256; ++i) f.m().ram[0x200 + i] = ramByte(i);
+        f.console.WriteByte(0x2003, c.address);
         f.m().cycles = 100;
-        f.console.WriteByte(0x4014, page);
-        EXPECT_EQ(f.m().cycles, 612u) << int(page);
+        f.console.WriteByte(0x4014, c.page);
+        EXPECT_EQ(f.m().cycles, 612u);
+        EXPECT_EQ(f.console.ppu.spriteAddress, c.address);
         for (int n = 0; n < 64; ++n) {
-            auto source = [&](int k) { return page == 0x80 ? prgByte(4 * n + k) : ramByte(4 * n + k); };
+            int entry = (n - c.address / 4) & 63;
+            auto source = [&](int k) { return c.page == 0x80 ? prgByte(4 * entry + k) : ramByte(4 * entry + k); };
             const Sprite& s = f.console.ppu.sprites[n];
-            ASSERT_EQ(s.posY, source(0)) << int(page) << " sprite " << n;
-            ASSERT_EQ(s.tile, source(1)) << int(page) << " sprite " << n;
-            ASSERT_EQ(s.flip, source(2) >> 6) << int(page) << " sprite " << n;
-            ASSERT_EQ(s.paletteBase, (source(2) & 3) * 4) << int(page) << " sprite " << n;
-            ASSERT_EQ(s.posX, source(3)) << int(page) << " sprite " << n;
+            ASSERT_EQ(s.posY, source(0)) << "sprite " << n;
+            ASSERT_EQ(s.tile, source(1)) << "sprite " << n;
+            ASSERT_EQ(s.flip, source(2) >> 6) << "sprite " << n;
+            ASSERT_EQ(s.paletteBase, (source(2) & 3) * 4) << "sprite " << n;
+            ASSERT_EQ(s.posX, source(3)) << "sprite " << n;
         }
     }
 }

@@ -95,14 +95,18 @@ void Ppu::WriteSpritePage(const uint8_t* source) {
     // Sprite `index` comes from entry (index - first) of the page.
     int first = (spriteAddress & 0xFF) >> 2;
     if (sprites[0].tile != source[((64 - first) & 63) * 4 + 1]) spriteZeroProbeStale = true;
-    for (int index = 0; index < 64; ++index) {
-        const uint8_t* entry = source + ((index - first) & 63) * 4;
-        Sprite& sprite = sprites[index];
-        sprite.posY = entry[0];
-        sprite.tile = entry[1];
-        sprite.SetAttributes(entry[2]);
-        sprite.posX = entry[3];
-    }
+    // Two straight runs: the page's end goes to sprites 0 onwards, its start
+    // to sprite `first` onwards.
+    auto decode = [&](const uint8_t* entry, Sprite* sprite, int count) {
+        for (; count > 0; --count, entry += 4, ++sprite) {
+            sprite->posY = entry[0];
+            sprite->tile = entry[1];
+            sprite->SetAttributes(entry[2]);
+            sprite->posX = entry[3];
+        }
+    };
+    decode(source + (64 - first) % 64 * 4, sprites.data(), first);
+    decode(source, sprites.data() + first, 64 - first);
     spriteAddress &= 0xFF;
 }
 
