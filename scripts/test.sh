@@ -15,11 +15,13 @@ scripts/build-windows.sh
 # The desktop programs' tests need a display (a virtual one) and take it
 # one at a time: they find their windows by title. They wait on real windows,
 # so a failed one gets a second try (reported by ctest when it is needed).
-# -noreset: by default the server resets whenever its last client leaves;
-# a program starting just then now and again ran with no window on the
-# server, and its test waited in vain.
+# The Linux program's display does not reset (-noreset): by default the
+# server resets whenever its last client leaves, and a program starting just
+# then now and again ran with no window on the server. The Windows program's
+# tests keep the reset, which clears what a finished wine session leaves.
 (cd build && ctest --output-on-failure -j"$jobs" -E '^(DesktopProgram|WindowsProgram)\.')
-(cd build && xvfb-run -a -s "-screen 0 1024x768x24 -noreset" ctest --output-on-failure --repeat until-pass:2 -R '^(DesktopProgram|WindowsProgram)\.')
+(cd build && xvfb-run -a -s "-screen 0 1024x768x24 -noreset" ctest --output-on-failure --repeat until-pass:2 -R '^DesktopProgram\.')
+(cd build && xvfb-run -a -s "-screen 0 1024x768x24" ctest --output-on-failure --repeat until-pass:2 -R '^WindowsProgram\.')
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANTA_SANITIZE=ON -DKORVANTA_BENCH=OFF -DKORVANTA_SDL=OFF >/dev/null
 ninja -C build-asan -j"$jobs" korvanta_tests
