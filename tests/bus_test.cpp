@@ -101,15 +101,21 @@ TEST(Bus, CartridgeRamFollowsSramEnabled) {
     EXPECT_EQ(b->lastAddress, 0x8000);
 }
 
-TEST(Bus, VsUnisystemBitsAndCharacterSwitch) {
-    FlatConsole f(ProgramAt8000({}));
-    MapperConfig vs;
-    vs.vsUnisystem = true;
-    auto board = std::make_unique<RecordingBoard>(f.console, vs);
+// Board 99 with DIP switches $A7, on a VS Unisystem or not.
+RecordingBoard* InstallBoard99(FlatConsole& f, bool vsUnisystem) {
+    MapperConfig config;
+    config.vsUnisystem = vsUnisystem;
+    auto board = std::make_unique<RecordingBoard>(f.console, config);
     RecordingBoard* b = board.get();
     b->mapperNumber = 99;
     b->vsDipSwitches = 0xA7;
     f.console.mapper = std::move(board);
+    return b;
+}
+
+TEST(Bus, VsUnisystemBitsAndCharacterSwitch) {
+    FlatConsole f(ProgramAt8000({}));
+    RecordingBoard* b = InstallBoard99(f, true);
     EXPECT_EQ(f.console.ReadByte(0x4016), (0xA7 & 3) << 3);
     EXPECT_EQ(f.console.ReadByte(0x4017), 0xA7 & 0xFC);
     f.console.WriteByte(0x4016, 0x04);
@@ -132,13 +138,7 @@ TEST(Bus, RunningCodeReadsThePadsAndStrobesThem) {
     for (bool vsBoard : {false, true}) {
         SCOPED_TRACE(vsBoard ? "VS board" : "plain board");
         FlatConsole f(ProgramAt8000(code));
-        MapperConfig config;
-        config.vsUnisystem = vsBoard;
-        auto board = std::make_unique<RecordingBoard>(f.console, config);
-        RecordingBoard* b = board.get();
-        b->mapperNumber = 99;
-        b->vsDipSwitches = 0xA7;
-        f.console.mapper = std::move(board);
+        RecordingBoard* b = InstallBoard99(f, vsBoard);
         auto* pad = new FakeDevice(1);
         f.console.devices.Add(std::unique_ptr<InputDevice>(pad));
         f.console.devices.Add(std::make_unique<FakeDevice>(0x40));

@@ -18,7 +18,7 @@ TEST_F(WindowsProgram, SoundDialogClearsChannelsAndKeepsItsSettings) {
     fs::create_directories(folder + "/home");
     std::ofstream(folder + "/home/.asoundrc") << "pcm.!default {\n  type file\n  slave.pcm \"null\"\n  file \"" << folder
                                               << "/sound.raw\"\n  format \"raw\"\n}\n";
-    WriteIni("[Speed]\r\nFullSpeed=0\r\nExecSpeed=100\r\nOccupation=3\r\n");
+    WriteIni(kRealTime);
     // From the rate list: Tab and Space on each channel box, Tab to the
     // volume slider (End), past the output box to the reverb box.
     ASSERT_EQ(Script("program sound_test.nes & pid=$!\n"
@@ -68,7 +68,7 @@ TEST_F(WindowsProgram, SettingsDialogsOkAppliesAndCancelKeeps) {
         {"p", "Speed", "Tab 1 5 0", "Escape", "ExecSpeed=100"},
     };
     for (const Case& c : cases) {
-        WriteIni("[Save]\r\nSaveType=0\r\n[Speed]\r\nFullSpeed=0\r\nExecSpeed=100\r\nOccupation=3\r\n");
+        WriteIni("[Save]\r\nSaveType=0\r\n" + kRealTime);
         ASSERT_EQ(Script(std::string("program demo.nes & pid=$!\n"
                                      "id=$(window 'Korvanta Ver5.1') || stop 3\n"
                                      "sleep 1; menu $id s ") +

@@ -20,6 +20,8 @@ namespace korvanta::test {
 namespace fs = std::filesystem;
 
 inline const std::string kProgram = KORVANTA_WINDOWS_PROGRAM;
+// Settings that run the game in real time (no full speed), as a user would.
+inline const std::string kRealTime = "[Speed]\r\nFullSpeed=0\r\nExecSpeed=100\r\nOccupation=3\r\n";
 
 inline std::string ReadText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -34,7 +34,7 @@ TEST_F(WindowsProgram, WindowShowsTheHeadlessPictureOfTheSameFrame) {
 }
 
 TEST_F(WindowsProgram, KeyReachesPadOne) {
-    WriteIni("[Speed]\r\nFullSpeed=0\r\nExecSpeed=100\r\nOccupation=3\r\n");
+    WriteIni(kRealTime);
     // X (pad 1's A) is held from the window's appearance to the end.
     ASSERT_EQ(Script("program --quit-after-frames 150 --window-shot pad.png pad_echo.nes & pid=$!\n"
                      "id=$(window 'Korvanta Ver5.1') || stop 3\n"
@@ -69,7 +69,7 @@ TEST_F(WindowsProgram, MenuCommandByKeyboardWritesTheSlotFile) {
 // covers the whole screen (the menu bar goes while the game runs).
 TEST_F(WindowsProgram, SizeCommandsSetTheClientArea) {
     // Without the automatic search, full screen comes without the scan question.
-    WriteIni("[Speed]\r\nFullSpeed=0\r\nExecSpeed=100\r\nOccupation=3\r\n[DisplayMode]\r\nAutoDrawMode=0\r\n");
+    WriteIni(kRealTime + "[DisplayMode]\r\nAutoDrawMode=0\r\n");
     struct Case {
         const char* keys;
         int width, height;

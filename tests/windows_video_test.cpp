@@ -12,7 +12,7 @@ using namespace test;
 // picks the first full-screen mode and Return (OK) switches to it and
 // stores the settings.
 TEST_F(WindowsProgram, VideoDialogSwitchesToTheChosenMode) {
-    WriteIni("[Speed]\r\nFullSpeed=0\r\nExecSpeed=100\r\nOccupation=3\r\n[DisplayMode]\r\nAutoDrawMode=0\r\n");
+    WriteIni(kRealTime + "[DisplayMode]\r\nAutoDrawMode=0\r\n");
     ASSERT_EQ(Script("program --quit-after-frames 600 --window-shot shot.png demo.nes & pid=$!\n"
                      "main=$(window 'Korvanta Ver5.1') || stop 3\n"
                      "sleep 2; menu $main s d; sleep 1; xdotool key o\n"
@@ -29,8 +29,6 @@ TEST_F(WindowsProgram, VideoDialogSwitchesToTheChosenMode) {
     EXPECT_NE(ini.find("[DisplayMode]"), std::string::npos) << ini;
     EXPECT_NE(ini.find("AutoDrawMode=0"), std::string::npos) << ini;
 }
-
-constexpr const char* kRealTime = "[Speed]\r\nFullSpeed=0\r\nExecSpeed=100\r\nOccupation=3\r\n";
 
 // Whether a picture area of a window shot is one of the headless runner's
 // frames 100-120 (frames may be skipped near the end).
@@ -86,7 +84,7 @@ TEST_F(WindowsProgram, DirectDrawFullScreenShowsTheSamePicture) {
 // falls back to GDI in the window with the resolution message; a mode that
 // is not in the list is simply the window.
 TEST_F(WindowsProgram, FullScreenThatCannotBeSetFallsBackToTheWindow) {
-    WriteIni(std::string(kRealTime) + "[DisplayMode]\r\nBootReso=1024x768x32\r\nDrawMode6=17\r\n");
+    WriteIni(kRealTime + "[DisplayMode]\r\nBootReso=1024x768x32\r\nDrawMode6=17\r\n");
     ASSERT_EQ(Script("program --quit-after-frames 200 --window-shot window.png demo.nes & pid=$!\n"
                      "box=$(window 'Error') || stop 3\n"
                      "xdotool windowfocus --sync $box; sleep 0.3; xdotool key Return\n"
@@ -98,7 +96,7 @@ TEST_F(WindowsProgram, FullScreenThatCannotBeSetFallsBackToTheWindow) {
     EXPECT_EQ(width, 256);
     EXPECT_EQ(height, 224);
 
-    WriteIni(std::string(kRealTime) + "[DisplayMode]\r\nBootReso=640x400x12\r\n");
+    WriteIni(kRealTime + "[DisplayMode]\r\nBootReso=640x400x12\r\n");
     ASSERT_EQ(Script("program --quit-after-frames 60 --window-shot window.png demo.nes"), 0);
     ASSERT_TRUE(Shot("window.png", width, height, pixels));
     EXPECT_EQ(width, 256);

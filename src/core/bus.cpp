@@ -54,23 +54,20 @@ void Console::WriteByte(uint16_t address, uint8_t value) {
         m.ram[address & 0x7FF] = value;
         return;
     }
-    if (address < 0x4000) {
-        WritePpuRegister(address, value);
-        return;
-    }
+    if (WriteQuietRegister(address, value)) return;
     if (address == 0x4014) {
         SpriteDma(value);
         return;
     }
-    if (address == 0x4016 || address == 0x4017) {
-        if (address == 0x4016) {
-            WriteControllerStrobe(value);
-        } else {
-            apu.WriteFrameCounter(value);
-        }
-        // The VS Unisystem character-bank switch rides on the $4016 strobe.
-        if (address == 0x4016 && mapper && mapper->watchesControllerPorts && mapper->mapperNumber == 99)
-            mapper->Write(0x8000, (value >> 2) & 1);
+    if (address == 0x4016) {
+        // Only VS boards get here: their character-bank switch rides on the
+        // strobe.
+        WriteControllerStrobe(value);
+        if (mapper->mapperNumber == 99) mapper->Write(0x8000, (value >> 2) & 1);
+        return;
+    }
+    if (address == 0x4017) {
+        apu.WriteFrameCounter(value);
         return;
     }
     if (address < 0x4018) {

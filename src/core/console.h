@@ -47,6 +47,23 @@ public:
     void WriteControllerStrobe(uint8_t value) {
         for (auto& device : devices) device->Write4016(value);
     }
+    // A register write that can neither schedule an interrupt, change the
+    // frame's length nor switch program banks: the picture unit, the tone
+    // channels and the pads' strobe (not on VS boards, whose strobe switches
+    // banks). False, and nothing written, for any other address. Inline:
+    // the Cpu asks it on every register write.
+    bool WriteQuietRegister(uint16_t address, uint8_t value) {
+        if ((address & 0xE000) == 0x2000) {
+            WritePpuRegister(address, value);
+        } else if ((address & 0xFFF0) == 0x4000) {
+            apu.WriteRegister(address, value);
+        } else if (address == 0x4016 && !(mapper && mapper->watchesControllerPorts)) {
+            WriteControllerStrobe(value);
+        } else {
+            return false;
+        }
+        return true;
+    }
     // The debug view of memory: RAM, cartridge RAM and PRG windows as the Bus
     // maps them, registers as 0; never changes any state.
     uint8_t PeekByte(uint16_t address) const;

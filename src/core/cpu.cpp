@@ -178,25 +178,14 @@ void Cpu::Run(RunMode mode) {
         } else if (address >= 0x6000 && address < 0x8000 && SramEnabled()) {
             sram[address & 0x1FFF] = value;
             loop.Forget();
-        } else if ((address & 0xE000) == 0x2000) {
-            // Picture-unit writes change the picture and at most the boards'
-            // pattern windows: neither the checks nor the code window.
-            m.cycles = cycles;
-            console_.WritePpuRegister(address, value);
-            loop.Forget();
-        } else if ((address & 0xFFF0) == 0x4000) {
-            // Nor do the tone channels' registers (the sample channel's can
-            // schedule its interrupt).
-            m.cycles = cycles;
-            console_.apu.WriteRegister(address, value);
-            loop.Forget();
-        } else if (address == 0x4016 && !(console_.mapper && console_.mapper->watchesControllerPorts)) {
-            // Nor does the pads' strobe, but for the VS boards' bank switch.
-            m.cycles = cycles;
-            console_.WriteControllerStrobe(value);
-            loop.Forget();
         } else {
             m.cycles = cycles;
+            // Most register writes leave the checks and the code window as
+            // they were.
+            if (console_.WriteQuietRegister(address, value)) {
+                loop.Forget();
+                return;
+            }
             // Boards see PC at the storing instruction's first operand byte
             // (the mapper-2 image check reads the code that follows it).
             m.pc = static_cast<uint16_t>(pc - length + 1);

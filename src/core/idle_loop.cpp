@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 
 #include "core/console.h"
 #include "core/cpu_arithmetic.h"
@@ -168,6 +169,36 @@ bool MatchAccess(const Console& console, uint16_t pc, uint8_t zpX, uint8_t absX,
     return access.base <= 0x2000 - 0x100;
 }
 
+// The index steps of a counting loop: one to four of the same INX, DEX, INY
+// or DEY from `pc` up to the jump at `closing`. Sets `indexY` and `step`
+// (the index's change per pass; the steps take 2 cycles each).
+bool MatchIndexSteps(const Console& console, uint16_t pc, uint16_t closing, bool& indexY, int8_t& step) {
+    int count = static_cast<uint16_t>(closing - pc);
+    uint8_t code;
+    if (count < 1 || count > 4 || !CodeByte(console, pc, code)) return false;
+    bool increments = code == 0xE8 || code == 0xC8;
+    if (!increments && code != 0xCA && code != 0x88) return false;
+    for (int i = 1; i < count; ++i) {
+        uint8_t next;
+        if (!CodeByte(console, static_cast<uint16_t>(pc + i), next) || next != code) return false;
+    }
+    indexY = code == 0xC8 || code == 0x88;
+    step = static_cast<int8_t>(increments ? count : -count);
+    return true;
+}
+
+// Whether the branch at `closing` leads back to `head`; sets its opcode and
+// the cycles it takes when taken.
+bool MatchJumpBack(const Console& console, uint16_t head, uint16_t closing, uint8_t& opcode, uint32_t& cycles) {
+    uint8_t offset;
+    if (!CodeByte(console, closing, opcode) || !CodeByte(console, static_cast<uint16_t>(closing + 1), offset))
+        return false;
+    uint16_t after = static_cast<uint16_t>(closing + 2);
+    if (static_cast<uint16_t>(after + static_cast<int8_t>(offset)) != head) return false;
+    cycles = ((after ^ head) & 0xFF00) ? 4 : 3;
+    return true;
+}
+
 }  // namespace
 
 bool MatchTableLoop(const Console& console, uint16_t head, uint16_t closing, TableLoop& loop) {
@@ -187,23 +218,15 @@ bool MatchTableLoop(const Console& console, uint16_t head, uint16_t closing, Tab
     if (loop.loads && storeY != loop.indexY) return false;
     loop.indexY = storeY;
     pc = static_cast<uint16_t>(pc + length);
-    int steps = static_cast<uint16_t>(closing - pc);
-    if (steps < 1 || steps > 4) return false;
-    uint8_t stepCode, jump, offset;
-    if (!CodeByte(console, pc, stepCode)) return false;
-    bool increments = stepCode == (loop.indexY ? 0xC8 : 0xE8);
-    if (!increments && stepCode != (loop.indexY ? 0x88 : 0xCA)) return false;
-    for (int i = 1; i < steps; ++i) {
-        uint8_t next;
-        if (!CodeByte(console, static_cast<uint16_t>(pc + i), next) || next != stepCode) return false;
-    }
-    if (!CodeByte(console, closing, jump) || !CodeByte(console, static_cast<uint16_t>(closing + 1), offset)) return false;
-    uint16_t after = static_cast<uint16_t>(closing + 2);
-    if ((jump != 0xD0 && jump != 0x10) || static_cast<uint16_t>(after + static_cast<int8_t>(offset)) != head) return false;
+    bool stepsY;
+    uint8_t jump;
+    uint32_t jumpCycles;
+    if (!MatchIndexSteps(console, pc, closing, stepsY, loop.step) || stepsY != loop.indexY ||
+        !MatchJumpBack(console, head, closing, jump, jumpCycles) || (jump != 0xD0 && jump != 0x10))
+        return false;
     loop.untilNegative = jump == 0x10;
-    loop.step = static_cast<int8_t>(increments ? steps : -steps);
     int accessCycles = (loop.loads ? 4 : 0) + (loop.store.zeroPage ? 4 : 5);
-    loop.passCycles = static_cast<uint8_t>(accessCycles + 2 * steps + (((after ^ head) & 0xFF00) ? 4 : 3));
+    loop.passCycles = static_cast<uint8_t>(accessCycles + 2 * std::abs(loop.step) + jumpCycles);
     return true;
 }
 
@@ -254,17 +277,13 @@ uint32_t RunTablePasses(const TableLoop& loop, std::array<uint8_t, 0x800>& ram, 
 }
 
 bool MatchDelayLoop(const Console& console, uint16_t head, uint16_t closing, DelayLoop& loop) {
-    uint8_t first, jump, offset;
-    if (!CodeByte(console, head, first) || !CodeByte(console, closing, jump) ||
-        !CodeByte(console, static_cast<uint16_t>(closing + 1), offset))
-        return false;
-    uint16_t after = static_cast<uint16_t>(closing + 2);
-    if (static_cast<uint16_t>(after + static_cast<int8_t>(offset)) != head) return false;
-    uint32_t jumpCycles = ((after ^ head) & 0xFF00) ? 4 : 3;
-    int length = static_cast<uint16_t>(closing - head);
+    uint8_t first, jump;
+    uint32_t jumpCycles;
+    if (!CodeByte(console, head, first) || !MatchJumpBack(console, head, closing, jump, jumpCycles)) return false;
     if (first == 0xE9) {
         uint8_t compare;
-        if (length != 4 || jump != 0xB0 || !CodeByte(console, static_cast<uint16_t>(head + 1), loop.subtrahend) ||
+        if (closing != static_cast<uint16_t>(head + 4) || jump != 0xB0 ||
+            !CodeByte(console, static_cast<uint16_t>(head + 1), loop.subtrahend) ||
             !CodeByte(console, static_cast<uint16_t>(head + 2), compare) || compare != 0xC9 ||
             !CodeByte(console, static_cast<uint16_t>(head + 3), loop.compared))
             return false;
@@ -272,17 +291,9 @@ bool MatchDelayLoop(const Console& console, uint16_t head, uint16_t closing, Del
         loop.passCycles = static_cast<uint8_t>(4 + jumpCycles);
         return true;
     }
-    bool increments = first == 0xE8 || first == 0xC8;
-    if (!increments && first != 0xCA && first != 0x88) return false;
-    if (jump != 0xD0 || length < 1 || length > 4) return false;
-    for (int i = 1; i < length; ++i) {
-        uint8_t next;
-        if (!CodeByte(console, static_cast<uint16_t>(head + i), next) || next != first) return false;
-    }
+    if (jump != 0xD0 || !MatchIndexSteps(console, head, closing, loop.indexY, loop.step)) return false;
     loop.subtracts = false;
-    loop.indexY = first == 0xC8 || first == 0x88;
-    loop.step = static_cast<int8_t>(increments ? length : -length);
-    loop.passCycles = static_cast<uint8_t>(2 * length + jumpCycles);
+    loop.passCycles = static_cast<uint8_t>(2 * std::abs(loop.step) + jumpCycles);
     return true;
 }
 
