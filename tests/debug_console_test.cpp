@@ -323,5 +323,16 @@ TEST(DebugConsole, RunnerPrompt) {
     EXPECT_EQ(out.find(">r", out.find("bye.")), std::string::npos);
 }
 
+// A session that shows an error on every frame or command keeps only the
+// newest messages, so a long run does not grow without end.
+TEST(DebugConsole, RunnerKeepsABoundedListOfMessages) {
+    HeadlessHost host;
+    for (int i = 0; i < 200000; ++i) host.ShowMessage("Unknown opcode " + std::to_string(i), MessageKind::Error);
+    EXPECT_LE(host.messages.size(), HeadlessHost::kKeptMessages);
+    EXPECT_GE(host.messages.size(), HeadlessHost::kKeptMessages / 2);
+    EXPECT_EQ(host.messages.back().text, "Unknown opcode 199999");
+    EXPECT_EQ(host.messages[host.messages.size() - 2].text, "Unknown opcode 199998");
+}
+
 }  // namespace
 }  // namespace korvanta::test

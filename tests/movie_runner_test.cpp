@@ -43,8 +43,17 @@ TEST(RunnerOptions, Refusals) {
              {"--record", "a.kmv", "--replay", "b.kmv", "g.nes"},
              {"--record-from-state", "g.nes"},
              {"g.nes", "other.nes"},
+             {"--rate", "1", "g.nes"},
+             {"--rate", "100000", "g.nes"},
+             {"--rate", "44101", "g.nes"},
          }) {
         EXPECT_FALSE(Parse(bad, error)) << bad[0] << " " << bad[1];
+    }
+    EXPECT_EQ(error, "bad value for --rate: 44101");
+    for (int rate : {8000, 11025, 22050, 44100}) {
+        auto o = Parse({"--rate", std::to_string(rate), "g.nes"}, error);
+        ASSERT_TRUE(o) << rate;
+        EXPECT_EQ(o->rate, rate);
     }
 }
 

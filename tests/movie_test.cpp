@@ -118,10 +118,13 @@ TEST(InputScriptText, RangesPadsAndErrors) {
     EXPECT_EQ(s.Buttons(9, 1), 0);
     EXPECT_EQ(s.Buttons(20, 0), 0x01);
     EXPECT_EQ(s.Buttons(21, 0), 0);
-    for (const char* bad : {"x A", "3-1 A", "1 Jump", "1 A B C", "5"}) {
+    for (const char* bad : {"x A", "3-1 A", "1 Jump", "1 A B C", "5", "1 A+", "1 . B+Up+", "1 +A", "1 A++B"}) {
         InputScript t;
         EXPECT_FALSE(ParseInputScript(bad, t, error)) << bad;
     }
+    InputScript t;
+    EXPECT_FALSE(ParseInputScript("0 A\n# pads\n7 Start+ .\n", t, error));
+    EXPECT_EQ(error, "input script line 3: 7 Start+ .");
 }
 
 TEST(Movie, ReplayRepeatsEveryFrameAndReRecordCuts) {

@@ -180,6 +180,32 @@ TEST(AtomicWrite, TwoSavesIntoOneSlotFileAtOnceKeepBothSlots) {
     EXPECT_EQ(Leftovers(dir, {"game.nes", "game.krt"}), std::vector<std::string>{});
 }
 
+// Temporaries left by programs killed while saving are removed by the next
+// save under that name once nobody has written them for a minute, so they
+// can never use up the numbers; a fresh one (a save under way) is kept.
+TEST(AtomicWrite, LeftoverTemporariesAreRemovedByTheNextSave) {
+    ScratchDir dir;
+    RunningGame run;
+    ASSERT_TRUE(run.Open(DemoGame(dir)));
+    const std::string krt = dir.File("game.krt");
+    const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(2);
+    for (int n = 1; n <= 999; ++n) {
+        dir.Write("game.krt." + std::to_string(n), {1, 2, 3});
+        fs::last_write_time(dir.File("game.krt." + std::to_string(n)), old);
+    }
+    const std::string fresh = dir.Write("game.krt.1000", {4});  // not a temporary name
+    dir.Write("game.krt.x", {5});
+    EXPECT_TRUE(SaveFile(run.console, krt, 1, kSaveKrt, false, nullptr)) << run.host.messages.size();
+    EXPECT_EQ(Leftovers(dir, {"game.nes", "game.krt", "game.krt.1000", "game.krt.x"}), std::vector<std::string>{});
+
+    // One written a moment ago belongs to a save under way elsewhere.
+    dir.Write("game.krt.1", {6});
+    EXPECT_TRUE(SaveFile(run.console, krt, 2, kSaveKrt, false, nullptr));
+    EXPECT_EQ(ReadFileBytes(dir.File("game.krt.1")), std::vector<uint8_t>{6});
+    EXPECT_EQ(Blocks(krt).size(), 2u);
+    EXPECT_TRUE(run.host.messages.empty());
+}
+
 // ------------------------------------------------------- regular files only
 
 TEST(RegularFiles, OnlyRegularFilesAreOpened) {
@@ -211,8 +237,8 @@ TEST(RegularFiles, RunnerRefusesFoldersPipesAndDevices) {
         std::string said;
     };
     const Case cases[] = {
-        {"--input " + Quoted(folder) + " " + game, 2, "cannot read " + folder},
-        {"--input " + Quoted(fifo) + " " + game, 2, "cannot read " + fifo},
+        {"--input " + Quoted(folder) + " " + game, 1, "cannot read " + folder},
+        {"--input " + Quoted(fifo) + " " + game, 1, "cannot read " + fifo},
         {Quoted(fifo), 1, "Couldn't open file.(" + fifo + ")"},
         {Quoted(folder), 1, "Couldn't open file.(" + folder + ")"},
         {"--replay " + Quoted(fifo) + " " + game, 1, "cannot replay"},

@@ -112,19 +112,71 @@ TEST(SaveFile, FailedWriteKeepsTheEarlierFile) {
     EXPECT_EQ(WriteFileAtomically(underFile, [](Stream&) { return true; }), AtomicResult::CannotCreate);
 }
 
-TEST(SaveFile, CollectedFileWithABrokenBlockIsKept) {
+// A collected file cut short or damaged never stops the player saving into
+// it again: the whole blocks before the damage are kept with the new slot,
+// and the old file is kept beside it under a name the warning gives.
+TEST(SaveFile, DamagedCollectedFileKeepsItsReadableSlots) {
     ScratchDir dir;
     RunningGame run;
     ASSERT_TRUE(run.Open(DemoGame(dir, false)));
-    std::string krt = dir.File("game.krt");
-    ASSERT_TRUE(SaveFile(run.console, krt, 2, kSaveKrt, false, nullptr));
-    auto bytes = ReadFileBytes(krt);
-    bytes.resize(bytes.size() - 100);  // the old file ends inside its block
-    dir.Write("game.krt", bytes);
-    EXPECT_FALSE(SaveFile(run.console, krt, 5, kSaveKrt, false, nullptr));
-    EXPECT_EQ(Messages(run.host), "Save failure|");
-    EXPECT_EQ(ReadFileBytes(krt), bytes);
-    EXPECT_FALSE(fs::exists(krt + ".1"));
+    const std::string krt = dir.File("game.krt");
+    for (int slot : {3, 2, 1}) ASSERT_TRUE(SaveFile(run.console, krt, slot, kSaveKrt, false, nullptr));
+    const auto whole = ReadFileBytes(krt);
+    const size_t blockSize = whole.size() / 3;  // the three blocks have one size
+    ASSERT_EQ(blockSize * 3, whole.size());
+    ASSERT_EQ(Blocks(krt), (std::vector<BlockInfo>{{1, 2, false}, {2, 2, false}, {3, 2, false}}));
+
+    struct Case {
+        std::string what;
+        std::vector<uint8_t> bytes;
+        std::vector<BlockInfo> after;  // slot 5 first, then what could be kept
+        bool damaged;
+    };
+    auto cut = [&](size_t size) { return std::vector<uint8_t>(whole.begin(), whole.begin() + size); };
+    std::vector<Case> cases = {
+        {"at the first boundary", cut(blockSize), {{5, 2, false}, {1, 2, false}}, false},
+        {"at the second boundary", cut(2 * blockSize), {{5, 2, false}, {1, 2, false}, {2, 2, false}}, false},
+        {"one byte into a block", cut(blockSize + 1), {{5, 2, false}, {1, 2, false}}, true},
+        {"inside the first block", cut(blockSize / 2), {{5, 2, false}}, true},
+        {"inside the last block", cut(whole.size() - 100), {{5, 2, false}, {1, 2, false}, {2, 2, false}}, true},
+    };
+    // The first chunk after the second block's header claims far more than
+    // the file holds.
+    std::vector<uint8_t> flipped = whole;
+    const size_t headerLength = flipped[blockSize + 2] | flipped[blockSize + 3] << 8;
+    const size_t lengthAt = blockSize + headerLength + 2;
+    flipped[lengthAt + 3] ^= 0x40;
+    cases.push_back({"a flipped length", flipped, {{5, 2, false}, {1, 2, false}}, true});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& entry : fs::directory_iterator(dir.path))
+            if (entry.path().filename().string().rfind("game.krt", 0) == 0) fs::remove(entry.path());
+        dir.Write("game.krt", c.bytes);
+        run.host.messages.clear();
+        ASSERT_TRUE(SaveFile(run.console, krt, 5, kSaveKrt, false, nullptr)) << Messages(run.host);
+        EXPECT_EQ(Blocks(krt), c.after);
+        if (c.damaged) {
+            EXPECT_EQ(ReadFileBytes(krt + ".damaged"), c.bytes);
+            ASSERT_EQ(run.host.messages.size(), 1u);
+            EXPECT_NE(run.host.messages[0].text.find(krt + ".damaged"), std::string::npos) << Messages(run.host);
+        } else {
+            EXPECT_FALSE(fs::exists(krt + ".damaged"));
+            EXPECT_TRUE(run.host.messages.empty()) << Messages(run.host);
+        }
+        // Every slot kept still loads.
+        for (const BlockInfo& block : c.after) {
+            run.console.game.snapshotSlot = block.slot;
+            SaveOptions options;
+            options.load.companions.krtSeparate = false;
+            EXPECT_TRUE(QuickLoad(run.console, options)) << block.slot;
+        }
+    }
+    // A second damaged file is kept under a numbered name.
+    dir.Write("game.krt", cut(blockSize / 2));
+    ASSERT_TRUE(SaveFile(run.console, krt, 5, kSaveKrt, false, nullptr));
+    EXPECT_EQ(ReadFileBytes(krt + ".damaged.2"), cut(blockSize / 2));
+    EXPECT_EQ(ReadFileBytes(krt + ".damaged"), flipped);
 }
 
 TEST(SaveFile, ShortWritesAreReported) {

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "host/file_replace.h"
 #include "text/strings.h"
 #include "disk/disk_system.h"
 #include "media/battery.h"
@@ -250,9 +251,14 @@ void Shell::Close() {
     console.machine.RunState = 0;
     if (movie) movie->Stop();
     ExitTimeBatterySave(console, MediaOptions().load.companions, settings.save.saveType, settings.save.savTerminate);
-    settings.WriteAtTeardown(profile);
+    bool written = settings.WriteAtTeardown(profile);
     settings.sound = console.soundOut.Settings();
-    settings.WriteAtExit(profile);
+    written = settings.WriteAtExit(profile) && written;
+    // A settings file that cannot be written (read-only, a full disk) keeps
+    // its old content; the player hears once that this session's settings
+    // were not kept. An unreadable file was reported at start already.
+    if (!written && !profile.Path().empty() && !profile.Unreadable())
+        ShowStringMessage(host, MessageKind::Error, kStrCouldNotOpenFile, Utf8Of(profile.Path()).c_str());
     console.soundOut.Close();
 }
 

@@ -12,12 +12,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kMaxTemporaryNumber = 999;
 constexpr auto kLockPoll = std::chrono::milliseconds(10);
 
 bool Exists(const std::string& path) {
     std::error_code error;
-    return fs::exists(fs::symlink_status(path, error));
+    return fs::exists(fs::symlink_status(PathOf(path), error));
 }
 
 // Creates `path` exclusively: false when it already exists or cannot be made.
@@ -28,63 +27,33 @@ bool CreateExclusively(const std::string& path) {
 
 }  // namespace
 
-bool IsMarkedReadOnly(const std::string& path) {
-    std::error_code error;
-    fs::file_status status = fs::status(path, error);
-    return !error && fs::exists(status) && (status.permissions() & fs::perms::owner_write) == fs::perms::none;
-}
-
 AtomicResult AtomicFile::Open(const std::string& path) {
     Abandon();
-    std::error_code error;
-    target_ = path;
-    // A link is followed, so the file it names is replaced, not the link.
-    if (fs::is_symlink(fs::symlink_status(path, error))) {
-        target_ = fs::weakly_canonical(path, error).string();
-        if (error) return AtomicResult::CannotCreate;
-    }
-    fs::file_status status = fs::status(target_, error);
-    if (fs::exists(status) && (!fs::is_regular_file(status) || IsMarkedReadOnly(target_)))
-        return AtomicResult::CannotCreate;
-    for (int n = 1; n <= kMaxTemporaryNumber; ++n) {
-        std::string candidate = target_ + "." + std::to_string(n);
-        // Exclusive creation: two programs saving at once never share one.
-        auto file = std::make_unique<FileStream>(candidate, "wbx");
-        if (file->IsOpen()) {
-            temporary_ = candidate;
-            out_ = std::move(file);
-            return AtomicResult::Written;
-        }
-        if (!Exists(candidate)) return AtomicResult::CannotCreate;
-    }
-    return AtomicResult::NoTemporaryName;
+    AtomicResult result = ReplacementTarget(path, target_);
+    std::FILE* file = nullptr;
+    if (result == AtomicResult::Written) result = CreateTemporary(target_, temporary_, file);
+    if (result == AtomicResult::Written) out_ = std::make_unique<FileStream>(file);
+    return result;
 }
 
 AtomicResult AtomicFile::Commit() {
     if (!out_) return AtomicResult::Failed;
     bool closed = out_->Close();
     out_.reset();
-    std::error_code error;
-    if (closed) {
-        // The new file keeps the permissions of the one it replaces.
-        fs::file_status old = fs::status(target_, error);
-        if (!error && fs::exists(old)) fs::permissions(temporary_, old.permissions(), error);
-        error.clear();
-        fs::rename(temporary_, target_, error);
-        if (!error) {
-            temporary_.clear();
-            return AtomicResult::Written;
-        }
+    if (!closed) {
+        Abandon();
+        return AtomicResult::Failed;
     }
-    Abandon();
-    return AtomicResult::Failed;
+    AtomicResult result = PutInPlace(temporary_, target_);
+    temporary_.clear();
+    return result;
 }
 
 void AtomicFile::Abandon() {
     out_.reset();
     if (temporary_.empty()) return;
     std::error_code error;
-    fs::remove(temporary_, error);
+    fs::remove(PathOf(temporary_), error);
     temporary_.clear();
 }
 
@@ -128,9 +97,9 @@ FileLock::FileLock(const std::string& path, uint32_t waitMs, uint32_t staleMs) :
             continue;
         }
         std::error_code error;
-        auto written = fs::last_write_time(lockPath_, error);
+        auto written = fs::last_write_time(PathOf(lockPath_), error);
         if (!error && fs::file_time_type::clock::now() - written > std::chrono::milliseconds(staleMs)) {
-            fs::remove(lockPath_, error);
+            fs::remove(PathOf(lockPath_), error);
             continue;
         }
         if (std::chrono::steady_clock::now() >= deadline) {
@@ -144,7 +113,7 @@ FileLock::FileLock(const std::string& path, uint32_t waitMs, uint32_t staleMs) :
 FileLock::~FileLock() {
     if (!held_) return;
     std::error_code error;
-    fs::remove(lockPath_, error);
+    fs::remove(PathOf(lockPath_), error);
 }
 
 }  // namespace korvanta

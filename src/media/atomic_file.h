@@ -1,31 +1,20 @@
-// Writing a file so that it is either replaced whole or left as it was: the
-// new content goes to a temporary file created exclusively in the same
-// folder, and only a temporary whose every write and close succeeded is put
-// in place of the target. Saves, movies, screenshots, sound files and
-// Create-NES images all write through here. A lock file serialises the
-// read-modify-write of a file that several programs update in turn.
+// Writing a file through a stream so that it is either replaced whole or left
+// as it was (the temporaries of host/file_replace.h). A lock file serialises
+// the read-modify-write of a file that several programs update in turn.
 #pragma once
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "host/file_replace.h"
 #include "media/stream.h"
 
 namespace korvanta {
 
 class Host;
 
-// Why a write did not complete. A target that is marked read-only, or that
-// exists but is no regular file (a folder, a device), cannot be created.
-enum class AtomicResult { Written, NoTemporaryName, CannotCreate, Failed };
-
-// The file exists and its owner-write permission is off: the read-only
-// attribute, which replacing the file must respect whoever runs the program.
-bool IsMarkedReadOnly(const std::string& path);
-
-// A target being written: a temporary "%s.%d" (the first number 1-999 that
-// can be created exclusively) in the target's folder.
+// A target being written through its temporary.
 class AtomicFile {
 public:
     AtomicFile() = default;
@@ -38,6 +27,8 @@ public:
     bool IsOpen() const { return out_ != nullptr; }
     Stream& Out() { return *out_; }
     const std::string& Target() const { return target_; }
+    // Hands what was written so far to the system.
+    bool Flush() { return out_ && out_->Flush(); }
     // Closes the temporary (its buffered data must reach the disk) and puts
     // it in place of the target; on failure removes it and keeps the target.
     AtomicResult Commit();

@@ -18,6 +18,7 @@ namespace korvanta {
 namespace {
 
 constexpr size_t kCopyPortion = 1024;
+constexpr int kMaxDamagedCopies = 999;
 
 bool WritePrefix(Stream& stream, int16_t tag, uint32_t length) {
     uint8_t prefix[6] = {static_cast<uint8_t>(tag), static_cast<uint8_t>(static_cast<uint16_t>(tag) >> 8),
@@ -100,6 +101,20 @@ bool CopyChunk(Stream& in, Stream& out, int64_t tagAt, int16_t tag) {
     return true;
 }
 
+// Copies a damaged file to "%s.damaged", or "%s.damaged.N" with the first
+// free N; the copy's name, or nothing when no copy could be made.
+std::string KeepDamagedFile(const std::string& path) {
+    for (int n = 1; n <= kMaxDamagedCopies; ++n) {
+        std::string name = path + ".damaged" + (n == 1 ? std::string() : "." + std::to_string(n));
+        std::error_code error;
+        if (std::filesystem::exists(std::filesystem::symlink_status(PathOf(name), error))) continue;
+        if (std::filesystem::copy_file(PathOf(path), PathOf(name), error)) return name;
+        std::filesystem::remove(PathOf(name), error);
+        return {};
+    }
+    return {};
+}
+
 }  // namespace
 
 bool WriteBlock(Console& console, Stream& stream, int slot, int kind, const MovieLink* movie) {
@@ -116,27 +131,38 @@ bool WriteBlock(Console& console, Stream& stream, int slot, int kind, const Movi
     return WriteEndChunk(stream) == 0;
 }
 
-bool CopyOtherBlocks(Stream& previous, Stream& out, int slot) {
-    if (!previous.Seek(0)) return false;
+bool CopyOtherBlocks(Stream& previous, Stream& out, int slot, bool* damaged) {
+    auto broken = [damaged] {
+        if (damaged) *damaged = true;
+        return true;
+    };
+    if (!previous.Seek(0)) return broken();
+    const int64_t size = previous.Size();
     for (;;) {
         // The next block starts with a header chunk; an end chunk or the end
         // of the file first ends the copy.
         int16_t tag;
         int64_t tagAt = previous.Tell();
-        if (!ReadTag(previous, tag) || tag == kTagEnd) return true;
+        if (tagAt == size) return true;
+        if (!ReadTag(previous, tag)) return broken();
+        if (tag == kTagEnd) return true;
         if (tag != kTagKorHeader) {
-            if (SkipChunk(previous) != 0) return true;
+            if (SkipChunk(previous) != 0) return broken();
             continue;
         }
         KorHeader header;
-        if (ReadChunk(previous, KorHeaderFields(header)) != 0 || !previous.Seek(tagAt + 2)) return false;
-        bool drop = header.slot == slot;
+        if (ReadChunk(previous, KorHeaderFields(header)) != 0 || !previous.Seek(tagAt + 2)) return broken();
+        // A block goes out only once it has been read to its end chunk, so a
+        // file cut short or damaged inside a block loses that block alone.
+        const bool drop = header.slot == slot;
+        MemoryStream block;
         for (;;) {
-            if (drop ? SkipChunk(previous) != 0 : !CopyChunk(previous, out, tagAt, tag)) return false;
+            if (drop ? SkipChunk(previous) != 0 : !CopyChunk(previous, block, tagAt, tag)) return broken();
             if (tag == kTagEnd) break;
             tagAt = previous.Tell();
-            if (!ReadTag(previous, tag)) return false;
+            if (!ReadTag(previous, tag)) return broken();
         }
+        if (out.Write(block.Data().data(), block.Data().size()) != block.Data().size()) return false;
     }
 }
 
@@ -167,6 +193,7 @@ bool SaveFile(Console& console, const std::string& path, int slot, int kind, boo
         }
     }
     std::function<bool(Stream&)> write;
+    bool damaged = false;
     switch (kind) {
         case kSaveKor:
         case kSaveKrt:
@@ -174,7 +201,7 @@ bool SaveFile(Console& console, const std::string& path, int slot, int kind, boo
                 if (!WriteBlock(console, out, slot, kind, movie)) return false;
                 if (!previous) return true;
                 StreamWindow old(*previous, 0, previousSize);
-                return CopyOtherBlocks(old, out, slot);
+                return CopyOtherBlocks(old, out, slot, &damaged);
             };
             break;
         case kSaveNes: write = [&](Stream& out) { return WriteImage(console, out); }; break;
@@ -193,7 +220,19 @@ bool SaveFile(Console& console, const std::string& path, int slot, int kind, boo
         ShowStringMessage(host, MessageKind::Error, kStrSaveFailure);
         return false;
     }
-    return ReportAtomicResult(host, WriteFileAtomically(path, write), path);
+    AtomicFile file;
+    AtomicResult result = file.Open(path);
+    if (result == AtomicResult::Written && !write(file.Out())) result = AtomicResult::Failed;
+    // A damaged collected file would lose the slots that could not be read:
+    // it is kept beside the new one before the new one takes its place.
+    std::string kept;
+    if (result == AtomicResult::Written && damaged && (kept = KeepDamagedFile(file.Target())).empty())
+        result = AtomicResult::Failed;
+    if (result == AtomicResult::Written) result = file.Commit();
+    file.Abandon();
+    if (!ReportAtomicResult(host, result, path)) return false;
+    if (!kept.empty()) ShowStringMessage(host, MessageKind::Warning, kStrDamagedFileKept, kept.c_str());
+    return true;
 }
 
 }  // namespace korvanta

@@ -32,14 +32,17 @@ bool WriteBlock(Console& console, Stream& stream, int slot, int kind, const Movi
 
 // Copies every block of `previous` except those of `slot` after the new
 // block, each chunk unchanged but for the image chunks (2, 3, 24), which are
-// dropped. False on a short read or write or a broken chunk.
-bool CopyOtherBlocks(Stream& previous, Stream& out, int slot);
+// dropped. A block cut short or broken ends the copy, keeping the whole
+// blocks before it, and sets `damaged`. False on a short write.
+bool CopyOtherBlocks(Stream& previous, Stream& out, int slot, bool* damaged = nullptr);
 
 // Saves `path` as `kind` for snapshot slot `slot`. Shows its
 // messages ("Save failure" for a failed write, "Couldn't open file.(%s)"
 // for a target that is read-only or no regular file, "Can't create
 // temporary file" when another program kept the collected file locked) and
-// returns false on failure.
+// returns false on failure. A collected file that is cut short or damaged
+// does not stop the save: its readable slots are kept, the old file is
+// copied to "%s.damaged" (numbered when taken) and a warning names it.
 bool SaveFile(Console& console, const std::string& path, int slot, int kind, bool krtSeparate,
               const MovieLink* movie);
 

@@ -1,5 +1,7 @@
 #include "media/stream.h"
 
+#include "host/file_replace.h"
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -30,14 +32,7 @@ bool MemoryStream::Seek(int64_t position) {
     return true;
 }
 
-FileStream::FileStream(const std::string& path, const char* mode) {
-    // Only regular files are opened: a folder reports a size it has not, and
-    // opening a pipe or a device waits for a writer or reads forever.
-    std::error_code error;
-    std::filesystem::file_status status = std::filesystem::status(path, error);
-    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) return;
-    file_ = std::fopen(path.c_str(), mode);
-}
+FileStream::FileStream(const std::string& path, const char* mode) : file_(OpenFile(path, mode)) {}
 
 FileStream::~FileStream() { Close(); }
 
@@ -47,6 +42,8 @@ bool FileStream::Close() {
     file_ = nullptr;
     return ok;
 }
+
+bool FileStream::Flush() { return file_ && std::fflush(file_) == 0; }
 
 size_t FileStream::Read(void* dst, size_t n) { return file_ ? std::fread(dst, 1, n, file_) : 0; }
 

@@ -48,6 +48,8 @@ public:
     // path that exists but is no regular file (a folder, a pipe, a device)
     // is not opened.
     FileStream(const std::string& path, const char* mode);
+    // Takes over an open file.
+    explicit FileStream(std::FILE* file) : file_(file) {}
     ~FileStream() override;
     FileStream(const FileStream&) = delete;
     FileStream& operator=(const FileStream&) = delete;
@@ -57,6 +59,8 @@ public:
     int64_t Tell() const override;
     bool Seek(int64_t position) override;
     int64_t Size() const override;
+    // Hands buffered data to the system; false when it could not be written.
+    bool Flush();
     // Flushes and closes; false when buffered data could not be written.
     bool Close();
 

@@ -275,7 +275,17 @@ void Movie::RecordFrame() {
     if (header.recordDisk && console_.mapper && console_.mapper->mapperNumber == kDiskSystemMapper)
         frameRecord_[k - 1] = static_cast<uint8_t>(console_.mapper->Message(kDiskMovieState, 0));
     if (k == 0) return;
-    if (file_->Write(frameRecord_.data(), k) != k) FailRecording();
+    if (file_->Write(frameRecord_.data(), k) != k) {
+        FailRecording();
+        return;
+    }
+    // Handed to the system about once a second: the temporary of a program
+    // killed while recording holds the movie up to then, and a temporary
+    // that is being written never looks abandoned to another program.
+    if (recordFile_ && ++unflushedFrames_ >= kFlushFrames) {
+        unflushedFrames_ = 0;
+        if (!recordFile_->Flush()) FailRecording();
+    }
 }
 
 }  // namespace korvanta

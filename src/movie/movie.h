@@ -92,6 +92,8 @@ private:
     std::unique_ptr<FileStream> replayFile_;
     std::unique_ptr<AtomicFile> recordFile_;
     Stream* file_ = nullptr;  // the one of the two in use
+    static constexpr int kFlushFrames = 60;
+    int unflushedFrames_ = 0;
     std::array<uint8_t, 3> frameRecord_{};
 };
 

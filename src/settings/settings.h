@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "input/key_config.h"
@@ -33,6 +34,7 @@ public:
     // The file exists but could not be read; the host may say so.
     bool Unreadable() const { return unreadable_; }
     void SetText(std::string_view text);
+    void SetText(std::string&& text);
     std::string Text() const;
     // Writes the text to the path (creating its folder); false on failure,
     // which callers do not report.
@@ -53,16 +55,46 @@ public:
     void SetInt(std::string_view section, std::string_view key, int32_t value);
 
 private:
-    struct Location {
-        int line = -1;         // the key's line, or -1
-        int sectionEnd = -1;   // the line after the section's last key, or -1 without the section
+    // A line is an offset into text_, or kAdded plus an index into added_.
+    static constexpr uint32_t kAdded = 0x80000000u;
+    // A named section: its header line, and where a new key goes (the line
+    // after its last key line).
+    struct Section {
+        uint32_t header;
+        uint32_t keysEnd;
     };
-    Location Locate(std::string_view section, std::string_view key) const;
+    // A key line, by the hash of its upper-case section name and key.
+    struct KeySlot {
+        uint32_t hash;
+        uint32_t line;
+    };
+    // A line added by SetString, and the section it belongs to.
+    struct AddedLine {
+        uint32_t section;
+        std::string text;
+    };
+    std::string_view Line(uint32_t line) const;
+    uint32_t SectionOf(uint32_t line) const;
+    void AddSection(uint32_t header, uint32_t keysEnd, std::string_view name);
+    const KeySlot* PlaceOf(std::string_view section, std::string_view key) const;
 
     std::filesystem::path path_;
     bool existed_ = false;
     bool unreadable_ = false;
-    std::vector<std::string> lines_;
+    // The text as read stays as it is: lines are views into it, a changed
+    // line is kept aside, and Text() puts the two together. Nothing is kept
+    // per line, so a file of millions of lines costs little more than its
+    // own bytes.
+    std::string text_;
+    std::vector<Section> sections_;  // those of the text in order, then added ones
+    uint32_t textSections_ = 0;
+    std::unordered_map<std::string, uint32_t> firstSection_;  // by upper-case name
+    // The text's key lines sorted by hash, in file order among equal hashes
+    // (so the first line of a key is found first), then the keys added since.
+    std::vector<KeySlot> keys_;
+    std::vector<KeySlot> addedKeys_;
+    std::unordered_map<uint32_t, std::string> replaced_;  // by offset: the text's changed lines
+    std::vector<AddedLine> added_;
     std::string newline_ = "\r\n";
 };
 
@@ -103,12 +135,17 @@ void ReadGroup(Group& group, const ProfileFile& profile) {
     ReadFields(profile, group.Fields());
 }
 
-// Every key of a group into the file; false when the file could not be
-// written.
+// Several groups' keys, in order, then the file saved once; false when the
+// file could not be written.
+template <typename... Groups>
+bool WriteGroups(ProfileFile& profile, const Groups&... groups) {
+    (WriteFields(profile, const_cast<Groups&>(groups).Fields()), ...);
+    return profile.Save();
+}
+
 template <typename Group>
 bool WriteGroup(const Group& group, ProfileFile& profile) {
-    WriteFields(profile, const_cast<Group&>(group).Fields());
-    return profile.Save();
+    return WriteGroups(profile, group);
 }
 
 // The 44-byte window-placement record as 88 hexadecimal digits, and back:

@@ -147,17 +147,11 @@ void ProgramSettings::ReadAtStartup(const ProfileFile& profile) {
 }
 
 bool ProgramSettings::WriteAtTeardown(ProfileFile& profile) const {
-    bool written = displayMode.Write(profile);
-    written = recent.Write(profile) && written;
-    return placement.Write(profile) && written;
+    return WriteGroups(profile, displayMode, recent, placement);
 }
 
 bool ProgramSettings::WriteAtExit(ProfileFile& profile) const {
-    bool written = save.Write(profile);
-    written = keys.Write(profile) && written;
-    written = language.Write(profile) && written;
-    written = speed.Write(profile) && written;
-    return sound.Write(profile) && written;
+    return WriteGroups(profile, save, keys, language, speed, sound);
 }
 
 }  // namespace korvanta

@@ -34,6 +34,7 @@ enum StringId : uint32_t {
     kStrOldKorPrgBank = 30,
     kStrOldKorLowerBank = 31,
     kStrOldKorUnsupported = 32,
+    kStrDamagedFileKept = 33,
     kStrWindowTitle = 97,
     kStrCaption = 98,
     kStrErrorCaption = 99,

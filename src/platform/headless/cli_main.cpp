@@ -172,7 +172,7 @@ int main(int argc, char** argv) {
     Movie movie(*console, media.load);
     media.load.movie = &movie;
     InputScript script;
-    if (!options.input.empty() && !ReadScript(options.input, script)) return 2;
+    if (!options.input.empty() && !ReadScript(options.input, script)) return 1;
     // The devices of the default settings, as the desktop program builds
     // them: pad 1 is connected, with no button held unless a script says so.
     KeyConfig keys;

@@ -1,8 +1,11 @@
 #include "platform/headless/cli_options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <functional>
 #include <map>
+
+#include "settings/settings.h"
 
 namespace korvanta {
 namespace {
@@ -26,7 +29,7 @@ const char* CliUsage() {
            "      --nametables      print the four name tables after the run\n"
            "      --bench           print frames, seconds and frames per second\n"
            "  -w, --wav FILE        write the sound of the run as 8-bit mono WAV\n"
-           "      --rate HZ         sound sample rate (default 44100)\n"
+           "      --rate HZ         sound sample rate: 8000, 11025, 22050 or 44100 (default)\n"
            "      --trace N         print the first N instructions in nestest.log's layout\n"
            "      --pc ADDR         (hex) start at ADDR with P=$24, SP=$FD\n"
            "      --input FILE      scripted pad input (see README)\n"
@@ -70,7 +73,16 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
         {"--skip", count(options.skip, 1)},
         {"--screenshot", text(options.screenshot)},
         {"--wav", text(options.wav)},
-        {"--rate", count(options.rate, 1)},
+        {"--rate",
+         [&](const std::string& v) {
+             // Only the rates the mixer offers: any other would be changed
+             // to one of them without a word.
+             uint64_t n;
+             if (!ParseNumber(v, 10, 100000000, n)) return false;
+             options.rate = static_cast<int>(n);
+             return std::find(SoundSettings::kRates.begin(), SoundSettings::kRates.end(), options.rate) !=
+                    SoundSettings::kRates.end();
+         }},
         {"--trace", count(options.trace, 1)},
         {"--pc",
          [&](const std::string& v) {

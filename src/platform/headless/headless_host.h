@@ -47,6 +47,8 @@ public:
         bool readFail = false;
     };
 
+    // The messages shown, the newest last; at most kKeptMessages of them.
+    static constexpr size_t kKeptMessages = 256;
     std::vector<Shown> messages;
     std::string windowTitle;
     bool echoToStderr = false;

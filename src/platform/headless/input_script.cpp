@@ -26,6 +26,8 @@ bool ParseFrame(const std::string& text, int64_t& value) {
 bool ParsePad(std::string text, uint8_t& packed) {
     PadButtons buttons{};
     if (text != ".") {
+        // Every '+' joins two names: "A+" names a button that is not there.
+        if (text.back() == '+') return false;
         std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
         std::stringstream parts(text);
         std::string part;
