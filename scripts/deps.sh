@@ -6,10 +6,18 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-if [ ${#missing[@]} -gt 0 ]; then
+# The libretro core's header and the front end its tests run it in, without
+# the front end's recommended extras.
+lean=(retroarch-dev retroarch libretro-core-info)
+missingLean=()
+for p in "${lean[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missingLean+=("$p")
+done
+if [ $((${#missing[@]} + ${#missingLean[@]})) -gt 0 ]; then
   SUDO=""
   [ "$(id -u)" -eq 0 ] || SUDO="sudo"
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update -qq
-  $SUDO apt-get install -y -qq "${missing[@]}"
+  [ ${#missing[@]} -eq 0 ] || $SUDO apt-get install -y -qq "${missing[@]}"
+  [ ${#missingLean[@]} -eq 0 ] || $SUDO apt-get install -y -qq --no-install-recommends "${missingLean[@]}"
 fi

@@ -1,6 +1,7 @@
 #include "video/colour_table.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "ppu/pixel_ops.h"
 #include "ppu/ppu.h"
@@ -15,6 +16,7 @@ ColourTable BuildColourTable(const Ppu& ppu, const MasterPalette& master) {
         for (int i = 0; i < 32; ++i) table.colours[n++] = master[ppu.palette[k][i] & 0x3F];
     for (uint32_t colour : kOverlayColours) table.colours[n++] = colour;
     table.size = n;
+    for (int value = 0; value < 256; ++value) table.byValue[value] = table.colours[value < n ? value : value & 31];
     return table;
 }
 
@@ -34,8 +36,22 @@ void MarkPaletteSets(Ppu& ppu) {
 }
 
 void ConvertShownPicture(const uint8_t* frameBuffer, const ColourTable& table, uint32_t* out) {
+    // Eight pixels per pass from one 64-bit read: every frame of the
+    // libretro core and the web page goes through here.
     const uint8_t* source = frameBuffer + kShownFirstLine * kScreenWidth;
-    for (int i = 0; i < kScreenWidth * kShownHeight; ++i) out[i] = table.ColourOf(source[i]);
+    const uint32_t* colour = table.byValue.data();
+    for (int i = 0; i < kScreenWidth * kShownHeight; i += 8) {
+        uint64_t eight;
+        std::memcpy(&eight, source + i, 8);
+        out[i + 0] = colour[eight & 0xFF];
+        out[i + 1] = colour[(eight >> 8) & 0xFF];
+        out[i + 2] = colour[(eight >> 16) & 0xFF];
+        out[i + 3] = colour[(eight >> 24) & 0xFF];
+        out[i + 4] = colour[(eight >> 32) & 0xFF];
+        out[i + 5] = colour[(eight >> 40) & 0xFF];
+        out[i + 6] = colour[(eight >> 48) & 0xFF];
+        out[i + 7] = colour[eight >> 56];
+    }
 }
 
 }  // namespace korvanta
