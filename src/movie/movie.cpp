@@ -214,15 +214,22 @@ bool Movie::Stop() {
     return true;
 }
 
-bool Movie::ReRecord(uint32_t position) {
-    if (mode == kMovieNone || !file_) return false;
-    int64_t length = file_->Size() - kKmvHeaderSize;
+bool Movie::ValidPosition(uint32_t position, int64_t length) const {
+    // Only a frame-record boundary inside the data is a place to go on from;
+    // anything else would cut a record in two or read or write past the end.
     uint32_t k = header.FrameRecordSize();
     int64_t start = header.snapshotLength;
-    // Only a frame-record boundary inside the data is a place to go on from;
-    // anything else would cut a record in two or write past the end.
-    bool valid = position >= start && position <= length &&
-                 (k == 0 ? position == start : (position - start) % k == 0);
+    return position >= start && position <= length && (k == 0 ? position == start : (position - start) % k == 0);
+}
+
+bool Movie::SeekReplay(uint32_t position) {
+    if (mode != kMovieReplaying || !file_ || !ValidPosition(position, file_->Size() - kKmvHeaderSize)) return false;
+    return file_->Seek(kKmvHeaderSize + static_cast<int64_t>(position));
+}
+
+bool Movie::ReRecord(uint32_t position) {
+    if (mode == kMovieNone || !file_) return false;
+    bool valid = ValidPosition(position, file_->Size() - kKmvHeaderSize);
     if (!Stop() || !valid || !MovieFileWritable(path)) return false;
     // The movie up to the position is copied into a new temporary, and the
     // file is replaced only when this recording stops.

@@ -60,6 +60,10 @@ public:
     // that is not a frame-record boundary inside the movie's data stops the
     // movie instead.
     bool ReRecord(uint32_t position) override;
+    // Moves a replay back to `position`, a frame-record boundary inside the
+    // movie's data (as a snapshot taken during the replay carries); false,
+    // with the replay going on where it was, for any other position.
+    bool SeekReplay(uint32_t position);
 
     // The frame driver's steps and the pads' hook.
     void ReplayFrame() override;
@@ -80,6 +84,8 @@ public:
 
 private:
     bool RestartFromPowerOn();
+    // A frame-record boundary inside the movie's data of `length` bytes.
+    bool ValidPosition(uint32_t position, int64_t length) const;
     bool WriteHeader();
     void Message(const char* text);
     int PadSlot(int padIndex) const;

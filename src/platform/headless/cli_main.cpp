@@ -23,6 +23,7 @@
 #include "media/screenshot.h"
 #include "media/snapshot.h"
 #include "movie/movie.h"
+#include "movie/rewind.h"
 #include "platform/headless/cli_options.h"
 #include "platform/headless/debug_session.h"
 #include "platform/headless/headless_host.h"
@@ -236,8 +237,27 @@ int main(int argc, char** argv) {
     };
     saveAfter(0);
 
+    // --rewind keeps a snapshot after every frame, as far back as the
+    // longest rewind asked for; each rewind is done once.
+    size_t rewindFrames = 0;
+    for (const auto& rewind : options.rewinds) rewindFrames = std::max<size_t>(rewindFrames, rewind.back);
+    RewindRing ring(rewindFrames, SIZE_MAX);
+    std::vector<bool> rewound(options.rewinds.size(), false);
+    if (rewindFrames) ring.Capture(*console, &movie);
+
     auto start = std::chrono::steady_clock::now();
     int framesRun = 0;
+    auto rewindAfter = [&] {
+        for (size_t i = 0; i < options.rewinds.size(); ++i) {
+            if (rewound[i] || options.rewinds[i].frame != framesRun) continue;
+            rewound[i] = true;
+            int back = ring.StepBack(*console, media.load, options.rewinds[i].back);
+            framesRun -= back;
+            // A recording is cut back to the frame the run goes on from.
+            if (back > 0 && movie.Recording()) movie.ReRecord(console->machine.moviePosition);
+            if (back > 0 && movie.Replaying()) movie.SeekReplay(console->machine.moviePosition);
+        }
+    };
     auto runFrame = [&]() {
         if (capture) capture->BeforeFrame();
         pads.frame = framesRun;
@@ -246,6 +266,10 @@ int main(int argc, char** argv) {
         ++framesRun;
         if (options.hashEvery) PrintHash(console->ppu);
         saveAfter(framesRun);
+        if (rewindFrames) {
+            ring.Capture(*console, &movie);
+            rewindAfter();
+        }
     };
     while (framesRun < options.frames && m.RunState == 1) runFrame();
     // The run's outcome is that of its frames; the console pauses the game.

@@ -45,6 +45,8 @@ const char* CliUsage() {
            "                        build OUT.nes from dumps (prints their KB, sum, CRC-32),\n"
            "                        then run it; header flags: --vertical --battery --trainer\n"
            "                        --four-screen; --overwrite replaces an existing OUT.nes\n"
+           "      --rewind F:N      after frame F, go back to the state after frame F-N\n"
+           "                        (repeatable; the input script is read again from there)\n"
            "      --debug           after the frames, run debug console commands read from\n"
            "                        standard input, one per line (help: the command \"help\")\n"
            "  -h, --help            this text\n"
@@ -121,6 +123,16 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
                  !ParseNumber(v.substr(colon + 1), 10, 100000000, frame))
                  return false;
              options.saveAt.push_back({static_cast<int>(slot), static_cast<int>(frame)});
+             return true;
+         }},
+        {"--rewind",
+         [&](const std::string& v) {
+             auto colon = v.find(':');
+             uint64_t frame, back;
+             if (colon == std::string::npos || !ParseNumber(v.substr(0, colon), 10, 100000000, frame) ||
+                 !ParseNumber(v.substr(colon + 1), 10, 100000000, back) || back == 0 || back > frame)
+                 return false;
+             options.rewinds.push_back({static_cast<int>(frame), static_cast<int>(back)});
              return true;
          }},
         {"--dump",

@@ -37,6 +37,12 @@ struct CliOptions {
         int frame;  // after this many frames
     };
     std::vector<SaveAt> saveAt;
+    // --rewind F:N: after frame F has run, back to the state after frame F-N.
+    struct Rewind {
+        int frame;
+        int back;
+    };
+    std::vector<Rewind> rewinds;
     std::optional<int> loadSlot;
     std::string record;
     bool recordFromState = false;
