@@ -5,7 +5,9 @@
 
 #include <random>
 
+#include "app/shell.h"
 #include "disk_fixture.h"
+#include "video/frame_views.h"
 #include "movie/rewind.h"
 #include "runner_fixture.h"
 
@@ -111,6 +113,67 @@ TEST(RewindRunner, RecordedMoviesAreCutBack) {
         RunRunner(dir, "-f 600 --hash --rewind 400:200 " + Quoted(game) + " " + Quoted(dir.File("r.kmv")));
     EXPECT_EQ(rewoundReplay.output, recorded.output);
     EXPECT_EQ(ReadFileBytes(dir.File("r.kmv")), movie) << "a replay leaves the movie as it was";
+}
+
+// The desktop programs' keys: held, the rewind key steps back a tick's
+// frames per tick showing each frame it reaches, and the game goes on from
+// there as it went before; with the game stopped each frame-advance press
+// runs exactly one frame. A recording is cut back once per hold.
+TEST(RewindShell, HoldingTheKeyGoesBackAndPlaysOnFromThere) {
+    ScratchDir dir;
+    dir.Write("korvanta.ini", {});
+    const std::string game = dir.Copy(BuildRom("demo.nes"), "game.nes");
+    HeadlessHost host;
+    Shell shell(host, SettingsCandidates{dir.path / "korvanta.ini", {}, {}});
+    shell.settings.speed.occupation = 3;  // three frames a tick
+    shell.display.noMessage = true;       // the movie's messages stay off the pictures
+    ASSERT_TRUE(shell.OpenGameFile(game));
+    ASSERT_TRUE(shell.movie->StartRecording({dir.File("run.kmv"), "", true, true, false, false}));
+    const int rewindKey = shell.settings.keys.rewindKey;
+    ASSERT_EQ(rewindKey, 8);
+    std::vector<uint64_t> seen;  // the picture after each tick
+    for (int tick = 0; tick < 60; ++tick) {
+        shell.Tick(1);
+        seen.push_back(FrameBufferHash(shell.console.ppu));
+    }
+    EXPECT_EQ(shell.driver.stats.framesRun, 180u);
+    shell.KeyDown(rewindKey);
+    for (int tick = 1; tick <= 10; ++tick) {
+        shell.Tick(1);
+        EXPECT_EQ(FrameBufferHash(shell.console.ppu), seen[59 - tick]) << tick;
+    }
+    shell.KeyUp(rewindKey);
+    EXPECT_EQ(shell.movie->header.rerecordCount, 1u);
+    for (int tick = 50; tick < 60; ++tick) {
+        shell.Tick(1);
+        EXPECT_EQ(FrameBufferHash(shell.console.ppu), seen[tick]) << tick;
+    }
+    // Stopped: one frame per press, each the frame the game would run next.
+    shell.console.machine.RunState = 0;
+    const uint64_t framesBefore = shell.driver.stats.framesRun;
+    std::vector<uint64_t> advanced;
+    for (int press = 0; press < 3; ++press) {
+        shell.KeyDown(220);
+        shell.KeyUp(220);
+        advanced.push_back(FrameBufferHash(shell.console.ppu));
+    }
+    EXPECT_EQ(shell.driver.stats.framesRun, framesBefore + 3);
+    EXPECT_EQ(shell.console.machine.RunState, 0);
+    shell.Tick(1);
+    EXPECT_EQ(shell.driver.stats.framesRun, framesBefore + 3) << "still stopped";
+    EXPECT_NE(advanced[0], advanced[2]);
+    ASSERT_TRUE(shell.movie->Stop());
+
+    // The movie replays what was last played: 190 frames after the cut.
+    HeadlessHost replayHost;
+    Shell replay(replayHost, SettingsCandidates{dir.path / "korvanta.ini", {}, {}});
+    replay.settings.speed.occupation = 3;
+    replay.display.noMessage = true;
+    ASSERT_TRUE(replay.OpenGameFile(game));
+    ASSERT_TRUE(replay.movie->StartReplay(dir.File("run.kmv")));
+    for (int tick = 0; tick < 60; ++tick) replay.Tick(1);
+    EXPECT_EQ(FrameBufferHash(replay.console.ppu), seen[59]);
+    shell.Close();
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ TEST(SettingsTable, DefaultsWrittenWithNoFile) {
     settings.WriteAtExit(p);
     EXPECT_EQ(SectionsOf(p.Text()),
               (std::vector<std::string>{"DisplayMode", "RecentFile", "RecentFolder", "Display", "Save", "Key",
-                                        "Joystick", "PadDevice", "Language", "Speed", "Sound"}));
+                                        "Joystick", "PadDevice", "Language", "Speed", "Rewind", "Sound"}));
 
     struct Row {
         const char* section;
@@ -72,7 +72,8 @@ TEST(SettingsTable, DefaultsWrittenWithNoFile) {
         {"Key", "p2start", "121"},      {"Key", "p2select", "120"},      {"Key", "p2a", "96"},
         {"Key", "p2b", "97"},           {"Key", "pause", "16"},          {"Key", "save", "83"},
         {"Key", "undo", "85"},          {"Key", "side", "116"},          {"Key", "eject", "117"},
-        {"Key", "reset", "82"},         {"Joystick", "Joy1A", "2"},      {"Joystick", "Joy1B", "1"},
+        {"Key", "reset", "82"},         {"Key", "rewind", "8"},          {"Key", "frameadvance", "220"},
+        {"Rewind", "Enabled", "1"},     {"Rewind", "Seconds", "60"},     {"Joystick", "Joy1A", "2"},      {"Joystick", "Joy1B", "1"},
         {"Joystick", "Joy1Select", "4"}, {"Joystick", "Joy1Start", "8"}, {"Joystick", "Joy2A", "2"},
         {"Joystick", "Joy2B", "1"},     {"Joystick", "Joy2Select", "4"}, {"Joystick", "Joy2Start", "8"},
         {"PadDevice", "Pad1Key", "0"},  {"PadDevice", "Pad2Key", "1"},   {"PadDevice", "Pad3Key", "-1"},

@@ -1,5 +1,6 @@
 #include "app/shell.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "host/file_replace.h"
@@ -52,7 +53,14 @@ Shell::Shell(Host& hostRef, const SettingsCandidates& candidates, std::string fo
         display.ShowScreenMessage(kShortcutMessageFrames, true, kMovieMessageX, kMovieMessageY, "%s", text);
     };
     driver.movie = movie.get();
-    input.movie = movie.get();
+    // The pads go through the rewind first, which keeps their buttons for
+    // showing a frame again, then to the movie.
+    rewind.next = movie.get();
+    input.movie = &rewind;
+    rewind.SetLimits(static_cast<size_t>(settings.rewind.seconds) * RewindRing::kFramesPerSecond);
+    driver.afterFrame = [this] {
+        if (settings.rewind.enabled) rewind.Capture(console, movie.get());
+    };
 }
 
 Shell::~Shell() { Close(); }
@@ -78,6 +86,8 @@ bool Shell::OpenGameFile(const std::string& path) {
     driver.modal = true;
     bool opened = OpenGame(console, path, MediaOptions().load);
     if (opened) {
+        // Another game's snapshots are no place to go back to.
+        rewind.Clear();
         display.ApplyIdentityPalette();
         console.machine.RunState = 1;
         // A movie opened on the running game is no game of its own.
@@ -174,6 +184,8 @@ bool Shell::OpenDebugConsole() {
 }
 
 void Shell::KeyDown(int virtualKey) {
+    if (virtualKey == settings.keys.rewindKey && settings.rewind.enabled && console.mapper) rewinding_ = true;
+    if (virtualKey == settings.keys.frameAdvanceKey) AdvanceFrame();
     // Each shortcut is tested in turn: one key bound to two triggers both.
     MenuState state = MenuStateNow();
     for (int shortcut = 0; shortcut < kShortcutCount; ++shortcut)
@@ -181,7 +193,63 @@ void Shell::KeyDown(int virtualKey) {
     input.NoteKeyMessage(KeyMessage::Down, virtualKey);
 }
 
-void Shell::KeyUp(int virtualKey) { input.NoteKeyMessage(KeyMessage::Up, virtualKey); }
+void Shell::KeyUp(int virtualKey) {
+    if (virtualKey == settings.keys.rewindKey) EndRewind();
+    input.NoteKeyMessage(KeyMessage::Up, virtualKey);
+}
+
+void Shell::Tick(uint32_t timerId) {
+    const bool timerRuns = timerId != 0 || !driver.UsesPeriodicTimer();
+    if (rewinding_ && timerRuns && !driver.modal && !driver.closing)
+        StepRewind();
+    else
+        driver.Tick(timerId);
+}
+
+void Shell::StepRewind() {
+    // A tick's worth of frames back, as the game runs forwards; a longer
+    // hold goes twice as fast after a second and four times after three.
+    const int perTick = std::max(settings.speed.occupation, 1);
+    const int speedUp = rewoundFrames_ >= 3 * RewindRing::kFramesPerSecond ? 4
+                        : rewoundFrames_ >= RewindRing::kFramesPerSecond  ? 2
+                                                                          : 1;
+    console.soundOut.TickStopped(perTick);
+    const LoadOptions options = MediaOptions().load;
+    const int back = rewind.StepBack(console, options, perTick * speedUp);
+    if (back == 0) return;
+    rewoundFrames_ += back;
+    // The picture of the frame gone back to: the frame before it runs again
+    // with its own buttons, then the snapshot is restored exactly.
+    Machine& m = console.machine;
+    const int32_t runState = m.RunState;
+    if (rewind.LoadBeforeNewest(console, options)) {
+        m.RunState = 1;
+        driver.RunPictureFrame();
+        rewind.LoadNewest(console, options);
+    }
+    m.RunState = runState;
+}
+
+void Shell::EndRewind() {
+    rewinding_ = false;
+    if (rewoundFrames_ == 0) return;
+    rewoundFrames_ = 0;
+    // The movie goes on from the frame shown: a recording is cut back there
+    // (one more re-record), a replay moves back.
+    const uint32_t position = console.machine.moviePosition;
+    if (movie->Recording())
+        movie->ReRecord(position);
+    else if (movie->Replaying())
+        movie->SeekReplay(position);
+}
+
+void Shell::AdvanceFrame() {
+    Machine& m = console.machine;
+    if (!console.mapper || m.RunState != 0 || rewinding_) return;
+    m.RunState = 1;
+    driver.RunAdvanceFrame();
+    if (m.RunState == 1) m.RunState = 0;
+}
 
 void Shell::AltDigit(int digit) {
     if (digit < 0 || digit > 9) return;

@@ -17,6 +17,7 @@
 #include "input/input_system.h"
 #include "media/snapshot.h"
 #include "movie/movie.h"
+#include "movie/rewind.h"
 #include "ui/menu.h"
 #include "video/display.h"
 #include "video/display_modes.h"
@@ -73,8 +74,11 @@ public:
     // Hosts route Host::DebugConsolePrint (boards' debug lines) here.
     void DebugConsolePrint(std::string_view text) { debugConsole.Print(text); }
 
-    // The timer tick (id 0 from the window timer).
-    void Tick(uint32_t timerId) { driver.Tick(timerId); }
+    // The timer tick (id 0 from the window timer): frames, or while the
+    // rewind key is held, steps back.
+    void Tick(uint32_t timerId);
+    // The rewind key is held.
+    bool Rewinding() const { return rewinding_; }
     // Teardown: stop the timer, write the settings in their order.
     void Close();
     // The save settings with this shell's device rebuilding.
@@ -93,6 +97,9 @@ public:
     FrameDriver driver;
     // Created once the settings are read: it keeps the load settings.
     std::unique_ptr<Movie> movie;
+    // Snapshots after every frame for the rewind key; bounded by the
+    // "Rewind" settings.
+    RewindRing rewind{0};
     DebugConsole debugConsole{console};
     DebugConsoleDialog debugDialog{debugConsole};
 
@@ -101,7 +108,12 @@ private:
     // The disk keys, for the Disk System board only.
     void NextDiskSide();
     void ToggleDiskEject();
+    void StepRewind();
+    void EndRewind();
+    void AdvanceFrame();
     bool closed_ = false;
+    bool rewinding_ = false;
+    int rewoundFrames_ = 0;  // since the rewind key went down
 };
 
 }  // namespace korvanta

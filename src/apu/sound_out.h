@@ -38,6 +38,9 @@ public:
     void TickStopped(int framesPerTick);
     // After each emulated frame.
     void MixFrame();
+    // After a frame that is not heard (frame advance, rewinding): the
+    // channels are clocked as mixing would, without samples.
+    void ClockSilently();
     // After the tick's frames: hands the tick's samples to the device.
     void Submit();
 
@@ -56,7 +59,6 @@ public:
 
 private:
     void AwaitCurrentBuffer();
-    void ClockSilently();
 
     Console& console_;
     SoundSettings settings_;

@@ -46,7 +46,7 @@ bool FrameDriver::DecideShown(uint32_t now) {
     return skipCount_ % static_cast<uint32_t>(std::max(speed_.drawFrame, 1)) == 0;
 }
 
-void FrameDriver::RunFrame(bool shown) {
+void FrameDriver::RunFrame(bool shown, bool heard) {
     Host& host = console_.host;
     if (shown) console_.ppu.BeginDrawnFrame();
     if (movie && movie->Replaying()) movie->ReplayFrame();
@@ -62,7 +62,10 @@ void FrameDriver::RunFrame(bool shown) {
     console_.cpu.Run(RunMode::RunWhileRunning);
     uint32_t afterCpu = host.Milliseconds();
     stats.cpuCalc += afterCpu - t;
-    console_.soundOut.MixFrame();
+    if (heard)
+        console_.soundOut.MixFrame();
+    else
+        console_.soundOut.ClockSilently();
     measure_ = host.Milliseconds();
     stats.sndCalc += measure_ - afterCpu;
     if (shown) {
@@ -94,6 +97,21 @@ void FrameDriver::RunOneFrame() {
     RunFrame(DecideShown(frameStart));
     lastFrameTime_ = frameStart;
     skipCount_++;
+    if (afterFrame) afterFrame();
+}
+
+void FrameDriver::RunAdvanceFrame() {
+    stats.framesRun++;
+    if (display_) display_->CountFrame();
+    RunFrame(true, false);
+    if (afterFrame) afterFrame();
+}
+
+void FrameDriver::RunPictureFrame() {
+    FrameMovieHooks* recorded = movie;
+    movie = nullptr;
+    RunFrame(true, false);
+    movie = recorded;
 }
 
 void FrameDriver::Tick(uint32_t timerId) {

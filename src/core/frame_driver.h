@@ -3,6 +3,7 @@
 // chosen speed by changing the batch size, the timer period and the skip.
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "settings/settings.h"
 
@@ -49,6 +50,11 @@ public:
     // One frame of the tick's loop: counted, decided shown or skipped, run
     // (input, CPU, sound, and for a shown frame the picture and its present).
     void RunOneFrame();
+    // A frame run on demand, outside the ticks, shown and not heard: frame
+    // advance, which the movie records; and the frame a step back runs
+    // again to show its picture, which the movie does not see.
+    void RunAdvanceFrame();
+    void RunPictureFrame();
 
     uint32_t TimerPeriod() const { return timerPeriod_; }
     uint32_t NominalPeriod() const { return nominalPeriod_; }
@@ -56,12 +62,14 @@ public:
 
     FrameStatistics stats;
     FrameMovieHooks* movie = nullptr;
+    // Called after every frame run (the rewind's snapshots).
+    std::function<void()> afterFrame;
     bool modal = false;    // a modal dialog or file operation is open
     bool closing = false;  // the main window is closing
 
 private:
     bool DecideShown(uint32_t now);
-    void RunFrame(bool shown);
+    void RunFrame(bool shown, bool heard = true);
     uint32_t PeriodFor(int32_t frames) const;
     void Pace(uint32_t elapsed);
 

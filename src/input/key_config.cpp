@@ -19,6 +19,8 @@ std::vector<SettingField> KeyConfig::Fields() {
         for (const auto& k : kKeyNames)
             fields.push_back(IntField("Key", "p" + std::to_string(set + 1) + k.name, keys[set][k.button]));
     for (int i = 0; i < kShortcutCount; ++i) fields.push_back(IntField("Key", kShortcutNames[i], shortcuts[i]));
+    fields.push_back(IntField("Key", "rewind", rewindKey));
+    fields.push_back(IntField("Key", "frameadvance", frameAdvanceKey));
     for (int joy = 0; joy < 2; ++joy)
         for (int b = 0; b < 4; ++b)
             fields.push_back(IntField("Joystick", "Joy" + std::to_string(joy + 1) + kJoyNames[b], joyButtons[joy][b]));
@@ -34,6 +36,8 @@ void KeyConfig::Read(const ProfileFile& profile) {
     keys = defaults.keys;
     joyButtons = defaults.joyButtons;
     shortcuts = defaults.shortcuts;
+    rewindKey = defaults.rewindKey;
+    frameAdvanceKey = defaults.frameAdvanceKey;
     padKey = defaults.padKey;
     padJoy = defaults.padJoy;
     ReadFields(profile, Fields());

@@ -37,6 +37,10 @@ struct KeyConfig {
     std::array<std::array<int32_t, 4>, 2> joyButtons{{{2, 1, 4, 8}, {2, 1, 4, 8}}};
     // In Shortcut order: SHIFT, 'S', 'U', F5, F6, 'R'.
     std::array<int32_t, kShortcutCount> shortcuts{16, 83, 85, 116, 117, 82};
+    // Held, the game runs backwards; with the game stopped, each press runs
+    // one frame. Backspace and '\', which no default key uses.
+    int32_t rewindKey = 8;
+    int32_t frameAdvanceKey = 220;
     // Per pad 1-4: key set and joystick, -1 none, 0 the first, 1 the second.
     std::array<int32_t, 4> padKey{0, 1, -1, -1};
     std::array<int32_t, 4> padJoy{0, 1, -1, -1};

@@ -178,6 +178,18 @@ struct LanguageSettings {
 // language without a menu resource becomes 1033 (English).
 int32_t ResolveLanguage(int32_t stored, int32_t systemDefault, std::span<const int32_t> languagesWithMenu);
 
+// "Rewind": snapshots kept while the game runs, for the rewind key.
+struct RewindSettings {
+    bool enabled = true;
+    int32_t seconds = 60;
+
+    static constexpr int32_t kMaxSeconds = 600;
+    std::vector<SettingField> Fields();
+    // Seconds 1-600.
+    void Read(const ProfileFile& profile);
+    bool Write(ProfileFile& profile) const;
+};
+
 // "Speed" (the frame driver's settings).
 struct SpeedSettings {
     int32_t drawFrame = 1;
@@ -309,6 +321,7 @@ struct ProgramSettings {
     WindowPlacementSetting placement;
     LanguageSettings language;
     SpeedSettings speed;
+    RewindSettings rewind;
     SoundSettings sound;
     KeyConfig keys;
     SaveSettings save;

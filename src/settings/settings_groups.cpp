@@ -31,6 +31,15 @@ int32_t ResolveLanguage(int32_t stored, int32_t systemDefault, std::span<const i
                : kEnglish;
 }
 
+std::vector<SettingField> RewindSettings::Fields() {
+    return {BoolField("Rewind", "Enabled", enabled), IntField("Rewind", "Seconds", seconds)};
+}
+void RewindSettings::Read(const ProfileFile& profile) {
+    ReadGroup(*this, profile);
+    seconds = std::clamp(seconds, 1, kMaxSeconds);
+}
+bool RewindSettings::Write(ProfileFile& profile) const { return WriteGroup(*this, profile); }
+
 std::vector<SettingField> SpeedSettings::Fields() {
     const char* s = "Speed";
     return {IntField(s, "DrawFrame", drawFrame),   IntField(s, "ExecSpeed", execSpeed),
@@ -139,6 +148,7 @@ void ProgramSettings::ReadAtStartup(const ProfileFile& profile) {
     // runs games at their own speed instead. Once the file exists its keys
     // stand as written.
     if (!profile.Existed()) speed.UseNormalSpeed();
+    rewind.Read(profile);
     sound.Read(profile);
     keys.Read(profile);
     save.Read(profile);
@@ -151,7 +161,7 @@ bool ProgramSettings::WriteAtTeardown(ProfileFile& profile) const {
 }
 
 bool ProgramSettings::WriteAtExit(ProfileFile& profile) const {
-    return WriteGroups(profile, save, keys, language, speed, sound);
+    return WriteGroups(profile, save, keys, language, speed, rewind, sound);
 }
 
 }  // namespace korvanta
