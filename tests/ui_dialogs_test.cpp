@@ -103,6 +103,29 @@ TEST(SpeedDialog, OkKeepsRangesForcesFullSpeedAndRestartsTheTimer) {
     EXPECT_EQ(settings.occupation, 12);
 }
 
+// The rewind's settings: the seconds kept in their range and the ring
+// bounded by them at once; turned off, the ring lets its snapshots go.
+TEST(SpeedDialog, RewindSettingsBoundTheRing) {
+    ShellFixture f;
+    ASSERT_TRUE(f.shell->OpenGameFile(BuildRom("demo.nes")));
+    for (int i = 0; i < 40; ++i) f.shell->driver.RunOneFrame();
+    EXPECT_EQ(f.shell->rewind.FramesKept(), 39u) << "beside the newest";
+    SpeedDialog dialog(f.shell->settings.speed, f.shell->settings.rewind);
+    EXPECT_TRUE(dialog.rewindDraft.enabled);
+    EXPECT_EQ(dialog.rewindDraft.seconds, 60);
+    dialog.rewindDraft.seconds = 0;
+    dialog.ApplyRewind(f.shell->settings.rewind, f.shell->rewind);
+    EXPECT_EQ(f.shell->settings.rewind.seconds, 1);
+    for (int i = 0; i < 100; ++i) f.shell->driver.RunOneFrame();
+    EXPECT_EQ(f.shell->rewind.FramesKept(), 60u);
+    dialog.rewindDraft.enabled = false;
+    dialog.rewindDraft.seconds = 5000;
+    dialog.ApplyRewind(f.shell->settings.rewind, f.shell->rewind);
+    EXPECT_EQ(f.shell->settings.rewind.seconds, RewindSettings::kMaxSeconds);
+    f.shell->driver.RunOneFrame();
+    EXPECT_EQ(f.shell->rewind.FramesKept(), 0u);
+}
+
 TEST(SpeedDialog, StatisticsPerFrame) {
     SpeedSettings settings;
     FrameStatistics stats;
@@ -284,9 +307,14 @@ TEST(KeysDialog, CaptureTakesKeysInOrderAndNothingElse) {
     EXPECT_EQ(config.keys[0][kPadA], 88);  // the configuration waits for OK
 
     dialog.StartCapture(KeyCapture::Shortcuts);
-    for (int32_t key : {19, 81, 69, 84, 89, 80}) dialog.KeyPressed(key);
+    EXPECT_EQ(dialog.KeyText(KeyCapture::Shortcuts, 7), "");
+    for (int32_t key : {19, 81, 69, 84, 89, 80, 66, 78}) dialog.KeyPressed(key);  // ... B, N
+    EXPECT_EQ(dialog.Capturing(), KeyCapture::None) << "the rewind and frame-advance rows end the capture";
     EXPECT_EQ(dialog.draft.shortcuts[kShortcutPause], 19);
     EXPECT_EQ(dialog.draft.shortcuts[kShortcutReset], 'P');
+    EXPECT_EQ(dialog.draft.rewindKey, 'B');
+    EXPECT_EQ(dialog.draft.frameAdvanceKey, 'N');
+    EXPECT_EQ(dialog.KeyText(KeyCapture::Shortcuts, 6), "B");
 }
 
 TEST(KeysDialog, JoystickListsShowSingleBitsAndKeepMasksWithoutAChoice) {

@@ -57,6 +57,8 @@ constexpr DialogText kTexts[] = {
     {kDlgSpeed, kSpeedStatistics + 4, {"OS", "OS", "OS"}},
     {kDlgSpeed, kSpeedStatistics + 5, {"Ratio (%)", "比率 (%)", "比率 (%)"}},
     {kDlgSpeed, kSpeedStatistics + 6, {"Frame Skip", "フレームスキップ", "跳格"}},
+    {kDlgSpeed, kSpeedRewind, {"Rewind while the rewind key is held", "巻き戻しキーを押している間巻き戻す", "按住倒帶鍵時倒帶"}},
+    {kDlgSpeed, kSpeedRewindSeconds, {"Seconds of rewind", "巻き戻せる秒数", "可倒帶秒數"}},
 
     {kDlgSaveSettings, kTextTitle, {"Save settings", "セーブ設定", "存檔設定"}},
     {kDlgSaveSettings, kSaveTypeOpened, {"save in opened file type", "開いたファイル形式で保存", "以開啟的檔案格式儲存"}},
@@ -135,6 +137,8 @@ constexpr DialogText kTexts[] = {
     {kDlgKeys, 1160, {"UNDO", "ロード", "讀檔"}},
     {kDlgKeys, 1161, {"DISK SIDE", "ディスク面", "磁碟面"}},
     {kDlgKeys, 1162, {"DISK EJECT", "ディスク取出", "退出磁碟"}},
+    {kDlgKeys, kKeysRewindLabel, {"REWIND", "巻き戻し", "倒帶"}},
+    {kDlgKeys, kKeysFrameAdvanceLabel, {"FRAME ADVANCE", "コマ送り", "逐格前進"}},
     {kDlgKeys, 1214, {"RESET", "リセット", "重置"}},
     {kDlgKeys, kKeysCalibrate, {"Calibrate centre", "中心調整", "校正中心"}},
     {kDlgKeys, kKeysDetail, {"Detail", "詳細", "詳細"}},

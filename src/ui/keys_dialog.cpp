@@ -36,7 +36,10 @@ int32_t* KeysDialog::CaptureSlot(KeyCapture target, int row) {
     switch (target) {
         case KeyCapture::Set1: return &draft.keys[0][kCaptureOrder[row]];
         case KeyCapture::Set2: return &draft.keys[1][kCaptureOrder[row]];
-        case KeyCapture::Shortcuts: return &draft.shortcuts[row];
+        case KeyCapture::Shortcuts:
+            return row < kShortcutCount ? &draft.shortcuts[row]
+                   : row == kShortcutCount ? &draft.rewindKey
+                                           : &draft.frameAdvanceKey;
         default: return nullptr;
     }
 }
@@ -49,7 +52,7 @@ bool KeysDialog::KeyPressed(int32_t virtualKey) {
     } else {
         pending_[capture_ == KeyCapture::Set2][captureRow_] = false;
     }
-    int rows = capture_ == KeyCapture::Shortcuts ? kShortcutCount : kPadButtons;
+    int rows = capture_ == KeyCapture::Shortcuts ? kShortcutRows : kPadButtons;
     if (++captureRow_ >= rows) capture_ = KeyCapture::None;
     return true;
 }
@@ -61,7 +64,12 @@ std::string KeysDialog::KeyText(KeyCapture target, int row) const {
             int set = target == KeyCapture::Set2;
             return pending_[set][row] ? std::string() : KeyName(draft.keys[set][kCaptureOrder[row]]);
         }
-        case KeyCapture::Shortcuts: return pendingShortcuts_[row] ? std::string() : KeyName(draft.shortcuts[row]);
+        case KeyCapture::Shortcuts: {
+            const int32_t key = row < kShortcutCount    ? draft.shortcuts[row]
+                                : row == kShortcutCount ? draft.rewindKey
+                                                        : draft.frameAdvanceKey;
+            return pendingShortcuts_[row] ? std::string() : KeyName(key);
+        }
         default: return {};
     }
 }

@@ -31,8 +31,13 @@ inline constexpr uint32_t kKeysTabTitles = 10500;
 inline constexpr int kKeysTabCount = 6;
 
 // What a capture fills: key set 1 or 2 (Up, Down, Left, Right, Start,
-// Select, A, B) or the shortcuts (pause, save, undo, side, eject, reset).
+// Select, A, B) or the shortcut rows (pause, save, undo, side, eject,
+// reset, then rewind and frame advance).
 enum class KeyCapture { None, Set1, Set2, Shortcuts };
+inline constexpr int kShortcutRows = kShortcutCount + 2;
+// The labels of the rewind and frame-advance rows.
+inline constexpr int kKeysRewindLabel = 1380;
+inline constexpr int kKeysFrameAdvanceLabel = 1381;
 
 class KeysDialog {
 public:
@@ -82,7 +87,7 @@ private:
     KeyCapture capture_ = KeyCapture::None;
     int captureRow_ = 0;
     std::array<std::array<bool, kPadButtons>, 2> pending_{};  // set rows cleared by a capture
-    std::array<bool, kShortcutCount> pendingShortcuts_{};
+    std::array<bool, kShortcutRows> pendingShortcuts_{};
 };
 
 }  // namespace korvanta

@@ -46,4 +46,11 @@ void SpeedDialog::Ok(FrameDriver& driver, SpeedSettings& settings) const {
     driver.StartTimer(true);
 }
 
+void SpeedDialog::ApplyRewind(RewindSettings& settings, RewindRing& ring) const {
+    settings.enabled = rewindDraft.enabled;
+    settings.seconds = std::clamp(rewindDraft.seconds, 1, RewindSettings::kMaxSeconds);
+    if (!settings.enabled) ring.Clear();
+    ring.SetLimits(static_cast<size_t>(settings.seconds) * RewindRing::kFramesPerSecond);
+}
+
 }  // namespace korvanta

@@ -126,7 +126,7 @@ void SoundPanel(SdlUi& ui, Shell& shell) {
 }
 
 void SpeedPanel(SdlUi& ui, Shell& shell) {
-    SpeedDialog model(shell.settings.speed);
+    SpeedDialog model(shell.settings.speed, shell.settings.rewind);
     Texts t(kDlgSpeed, ui.Language());
     ui.RunModal([&] {
         bool open = BeginDialog(t, 380);
@@ -140,11 +140,18 @@ void SpeedPanel(SdlUi& ui, Shell& shell) {
         if (Check(t(kSpeedAutoFrame), autoFrame)) d.autoFrame = autoFrame;
         if (Check(t(kSpeedFullSpeed), fullSpeed)) d.fullSpeed = fullSpeed;
         if (Check(t(kSpeedBenchmark), benchmark)) d.benchmark = benchmark;
+        Check(t(kSpeedRewind), model.rewindDraft.enabled);
+        ImGui::BeginDisabled(!model.rewindDraft.enabled);
+        ImGui::SliderInt(t(kSpeedRewindSeconds).c_str(), &model.rewindDraft.seconds, 1, RewindSettings::kMaxSeconds);
+        ImGui::EndDisabled();
         for (const auto& [control, value] : model.Statistics(shell.driver.stats))
             ReadOnly(t(control), value);
         Ending end = OkCancel(t);
         EndDialog();
-        if (end == Ending::Ok) model.Ok(shell.driver, shell.settings.speed);
+        if (end == Ending::Ok) {
+            model.Ok(shell.driver, shell.settings.speed);
+            model.ApplyRewind(shell.settings.rewind, shell.rewind);
+        }
         return end == Ending::None && open;
     });
 }
@@ -324,7 +331,9 @@ void KeyRows(KeysDialog& model, const Texts& t, KeyCapture target, int firstLabe
         ImGui::TextDisabled("%s", t.Plain(1078).c_str());
     }
     for (int row = 0; row < rows; ++row) {
-        int labelId = target == KeyCapture::Shortcuts && row == 5 ? 1214 : firstLabel + row;
+        int labelId = firstLabel + row;
+        if (target == KeyCapture::Shortcuts && row >= 5)
+            labelId = row == 5 ? 1214 : row == 6 ? kKeysRewindLabel : kKeysFrameAdvanceLabel;
         ImGui::TextUnformatted(model.CaptureRow(target) == row ? "->" : "");
         ImGui::SameLine(24);
         ImGui::TextUnformatted(t.Plain(labelId).c_str());
@@ -412,7 +421,7 @@ void KeysPanel(SdlUi& ui, Shell& shell) {
                         break;
                     }
                     case 2:
-                        KeyRows(model, t, KeyCapture::Shortcuts, 1158, kShortcutCount, nullptr);
+                        KeyRows(model, t, KeyCapture::Shortcuts, 1158, kShortcutRows, nullptr);
                         ImGui::BeginDisabled(capturing);
                         if (ImGui::Button(t(kKeysShortcutCapture).c_str())) model.StartCapture(KeyCapture::Shortcuts);
                         ImGui::EndDisabled();

@@ -43,7 +43,7 @@ int KeysTabOf(int id) {
         for (int i = 0; i < 4; ++i)
             if (id == joystick.lists[i] || id == joystick.autoshot[i]) return 1;
     if (id == kKeysCalibrate) return 1;
-    for (int i = 0; i < kShortcutCount; ++i)
+    for (int i = 0; i < kShortcutRows; ++i)
         if (id == kShortcutEdits[i] || id == kShortcutArrows[i]) return 2;
     if (id == kKeysShortcutCapture) return 2;
     for (int i = 0; i < 4; ++i)
@@ -175,7 +175,7 @@ private:
                 SetControlText(window, kKeySetIds[set].arrows[row], model_.CaptureRow(target) == row && arrow ? arrow : "");
             }
         }
-        for (int row = 0; row < kShortcutCount; ++row) {
+        for (int row = 0; row < kShortcutRows; ++row) {
             SetControlText(window, kShortcutEdits[row], model_.KeyText(KeyCapture::Shortcuts, row));
             SetControlText(window, kShortcutArrows[row],
                     model_.CaptureRow(KeyCapture::Shortcuts) == row && arrow ? arrow : "");

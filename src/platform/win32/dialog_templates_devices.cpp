@@ -66,13 +66,13 @@ void KeysTemplate(TemplateWriter& out) {
     JoystickColumn(out, 1, 170);
     out.Control("PUSHBUTTON", out.Text(kDlgKeys, kKeysCalibrate), kKeysCalibrate, 14, 120, 90, 14);
     // Shortcut
-    for (int row = 0; row < 6; ++row) {
-        int y = 30 + row * 14;
+    for (int row = 0; row < kShortcutRows; ++row) {
+        int y = 28 + row * 12;
         out.Control("LTEXT", kNoText, kShortcutArrows[row], 20, y + 1, 10, 10);
         out.Control("LTEXT", out.Text(kDlgKeys, kShortcutEdits[row]), KeysLabelId(2, row), 30, y + 1, 60, 10);
         out.ClassControl(kNoText, kShortcutEdits[row], "Edit", kKeyNameEdit, 92, y, 70, 11);
     }
-    out.Control("PUSHBUTTON", out.Text(kDlgKeys, kKeysShortcutCapture), kKeysShortcutCapture, 20, 118, 70, 14);
+    out.Control("PUSHBUTTON", out.Text(kDlgKeys, kKeysShortcutCapture), kKeysShortcutCapture, 20, 128, 70, 14);
     // Pad Assignment
     for (int pad = 0; pad < 4; ++pad) {
         int y = 30 + pad * 18;

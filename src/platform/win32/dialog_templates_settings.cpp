@@ -45,7 +45,7 @@ void SoundTemplate(TemplateWriter& out) {
 
 void SpeedTemplate(TemplateWriter& out) {
     auto text = [&](int control) { return out.Text(kDlgSpeed, control); };
-    constexpr int kWidth = 230, kHeight = 214;
+    constexpr int kWidth = 230, kHeight = 248;
     out.Begin(kDlgSpeed, kWidth, kHeight);
     const int fields[] = {kSpeedDrawFrame, kSpeedExecSpeed, kSpeedOccupation};
     for (int i = 0; i < 3; ++i) {
@@ -55,10 +55,13 @@ void SpeedTemplate(TemplateWriter& out) {
     out.Control("AUTOCHECKBOX", text(kSpeedAutoFrame), kSpeedAutoFrame, 7, 60, 150, 10);
     out.Control("AUTOCHECKBOX", text(kSpeedFullSpeed), kSpeedFullSpeed, 7, 74, 150, 10);
     out.Control("AUTOCHECKBOX", text(kSpeedBenchmark), kSpeedBenchmark, 7, 88, 150, 10);
-    out.Control("GROUPBOX", "\"\"", kNoId, 7, 101, kWidth - 14, 84);
+    out.Control("AUTOCHECKBOX", text(kSpeedRewind), kSpeedRewind, 7, 102, 210, 10);
+    out.Control("LTEXT", text(kSpeedRewindSeconds), kNoId, 19, 118, 140, 10);
+    out.Control("EDITTEXT", "", kSpeedRewindSeconds, 160, 116, 40, 13, kNumberEdit);
+    out.Control("GROUPBOX", "\"\"", kNoId, 7, 135, kWidth - 14, 84);
     for (int i = 0; i < kSpeedStatisticsCount; ++i) {
-        out.Control("LTEXT", text(kSpeedStatistics + i), kSpeedStatistics + i, 14, 111 + i * 10, 100, 9);
-        out.Control("RTEXT", "\"\"", kSpeedStatisticValues + i, 120, 111 + i * 10, 50, 9);
+        out.Control("LTEXT", text(kSpeedStatistics + i), kSpeedStatistics + i, 14, 145 + i * 10, 100, 9);
+        out.Control("RTEXT", "\"\"", kSpeedStatisticValues + i, 120, 145 + i * 10, 50, 9);
     }
     out.OkCancel(kWidth, kHeight);
     out.End();

@@ -2,6 +2,7 @@
 // (written on the build machine) and its procedure, which shows one tab's
 // controls at a time.
 #pragma once
+#include "ui/keys_dialog.h"
 
 namespace korvanta {
 
@@ -35,8 +36,9 @@ inline constexpr JoystickIds kJoystickIds[2] = {
 };
 
 // Pause, save, undo, side, eject, reset.
-inline constexpr int kShortcutEdits[6] = {1158, 1159, 1160, 1161, 1162, 1214};
-inline constexpr int kShortcutArrows[6] = {1164, 1165, 1166, 1167, 1168, 1215};
+// The last two rows, rewind and frame advance, have ids of their own.
+inline constexpr int kShortcutEdits[kShortcutRows] = {1158, 1159, 1160, 1161, 1162, 1214, 1380, 1381};
+inline constexpr int kShortcutArrows[kShortcutRows] = {1164, 1165, 1166, 1167, 1168, 1215, 1382, 1383};
 inline constexpr int kPadKeyLists[4] = {1175, 1181, 1187, 1193};
 inline constexpr int kPadJoyLists[4] = {1176, 1182, 1188, 1194};
 

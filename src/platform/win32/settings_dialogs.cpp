@@ -64,7 +64,7 @@ private:
 
 class SpeedView final : public BoundDialog {
 public:
-    explicit SpeedView(Shell& shell) : shell_(shell), model_(shell.settings.speed) {}
+    explicit SpeedView(Shell& shell) : shell_(shell), model_(shell.settings.speed, shell.settings.rewind) {}
 
     void InitControls() override {
         const SpeedSettings& d = model_.draft;
@@ -74,18 +74,21 @@ public:
         SetCheck(window, kSpeedAutoFrame, d.autoFrame);
         SetCheck(window, kSpeedFullSpeed, d.fullSpeed);
         SetCheck(window, kSpeedBenchmark, d.benchmark);
+        SetCheck(window, kSpeedRewind, model_.rewindDraft.enabled);
+        SetDlgItemInt(window, kSpeedRewindSeconds, static_cast<UINT>(model_.rewindDraft.seconds), FALSE);
         Refresh();
     }
 
 private:
     bool Prepare() override {
-        for (int id : {kSpeedDrawFrame, kSpeedExecSpeed, kSpeedOccupation})
+        for (int id : {kSpeedDrawFrame, kSpeedExecSpeed, kSpeedOccupation, kSpeedRewindSeconds})
             SendDlgItemMessageW(window, id, EM_LIMITTEXT, 3, 0);
         return true;
     }
 
     bool Command(WPARAM wParam) override {
-        if (LOWORD(wParam) != kSpeedFullSpeed && LOWORD(wParam) != kSpeedBenchmark) return false;
+        if (LOWORD(wParam) != kSpeedFullSpeed && LOWORD(wParam) != kSpeedBenchmark && LOWORD(wParam) != kSpeedRewind)
+            return false;
         Take();
         Refresh();
         return true;
@@ -94,6 +97,7 @@ private:
     void Apply() override {
         Take();
         model_.Ok(shell_.driver, shell_.settings.speed);
+        model_.ApplyRewind(shell_.settings.rewind, shell_.rewind);
     }
 
     void Take() {
@@ -104,6 +108,8 @@ private:
         d.autoFrame = Checked(window, kSpeedAutoFrame);
         d.fullSpeed = Checked(window, kSpeedFullSpeed);
         d.benchmark = Checked(window, kSpeedBenchmark);
+        model_.rewindDraft.enabled = Checked(window, kSpeedRewind);
+        model_.rewindDraft.seconds = static_cast<int32_t>(GetDlgItemInt(window, kSpeedRewindSeconds, nullptr, FALSE));
     }
 
     // Speed and occupation follow full speed; the statistics show with
@@ -111,6 +117,7 @@ private:
     void Refresh() {
         EnableControl(window, kSpeedExecSpeed, model_.SpeedEditable());
         EnableControl(window, kSpeedOccupation, model_.SpeedEditable());
+        EnableControl(window, kSpeedRewindSeconds, model_.rewindDraft.enabled);
         for (int i = 0; i < kSpeedStatisticsCount; ++i) SetControlText(window, kSpeedStatisticValues + i, "");
         for (const auto& [control, value] : model_.Statistics(shell_.driver.stats))
             SetControlText(window, control - kSpeedStatistics + kSpeedStatisticValues, value);
