@@ -105,6 +105,40 @@ TEST_F(DesktopProgram, KeysReachThePad) {
     EXPECT_GT((backdrop >> 16) & 0xFF, backdrop & 0xFF) << std::hex << backdrop;
 }
 
+// The rewind key held in the window takes the game back: a program whose
+// backdrop turns from blue to red after three seconds shows blue again
+// after the key was held for three seconds, and the game goes on from
+// there. Stopped (Shift), the frame-advance key runs the game on a frame per
+// press: two hundred presses carry it past the change.
+TEST_F(DesktopProgram, RewindAndFrameAdvanceKeys) {
+    WriteIni("[Speed]\nFullSpeed=0\nExecSpeed=100\nOccupation=3\n");
+    const std::string game = test::BuildRom("timed_backdrop.nes");
+    auto backdrop = [&](const std::string& shot) {
+        int width = 0, height = 0;
+        std::vector<uint32_t> pixels;
+        if (!Shot(shot, width, height, pixels) || pixels.size() < 100u * 256 + 101) return std::string("none");
+        uint32_t colour = pixels[100 * width + 100];
+        return (colour & 0xFF) > ((colour >> 16) & 0xFF) ? std::string("blue") : std::string("red");
+    };
+    const std::string rewound = folder + "/rewound.png";
+    ASSERT_EQ(Script("program --scale 1 --window-shot '" + rewound + "' '" + game + "' & pid=$!\n"
+                     "id=$(window 'Korvanta Ver5.1') || { kill -9 $pid; exit 3; }\n"
+                     "xdotool windowfocus --sync $id; sleep 4.5\n"
+                     "xdotool keydown BackSpace; sleep 3; xdotool keyup BackSpace; sleep 0.2; kill -TERM $pid\n"
+                     "wait $pid"),
+              0);
+    EXPECT_EQ(backdrop(rewound), "blue") << "rewound to before the change";
+
+    const std::string advanced = folder + "/advanced.png";
+    ASSERT_EQ(Script("program --scale 1 --window-shot '" + advanced + "' '" + game + "' & pid=$!\n"
+                     "id=$(window 'Korvanta Ver5.1') || { kill -9 $pid; exit 3; }\n"
+                     "xdotool windowfocus --sync $id; sleep 0.5; xdotool key shift; sleep 3.5\n"
+                     "xdotool key --delay 15 --repeat 200 backslash; sleep 0.3; kill -TERM $pid\n"
+                     "wait $pid"),
+              0);
+    EXPECT_EQ(backdrop(advanced), "red") << "stopped near frame 30, then 200 frames advanced";
+}
+
 // A key pressed and released between two frames (a quick tap) still reaches
 // the pad: the program turns green once it has seen any button.
 TEST_F(DesktopProgram, QuickKeyTapReachesThePad) {
