@@ -5,6 +5,9 @@
 // three seconds shows blue again after a rewind or a load.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -58,10 +61,18 @@ struct RetroArchSetup {
                Quoted(game) + " " + extra + " > " + Quoted(dir.File("retroarch.log")) + " 2>&1";
     }
 
+    // One datagram to the front end's command port: sent from one socket
+    // without starting a process, so a held command (REWIND) keeps up with
+    // the frames even on a busy machine.
     void Send(const std::string& command) const {
-        std::string line = "printf '%s' " + Quoted(command) + " > /dev/udp/127.0.0.1/" + std::to_string(port);
-        std::system(("bash -c " + Quoted(line)).c_str());
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        sendto(socket_, command.data(), command.size(), 0, reinterpret_cast<const sockaddr*>(&address), sizeof address);
     }
+    ~RetroArchSetup() { close(socket_); }
+    int socket_ = socket(AF_INET, SOCK_DGRAM, 0);
 };
 
 // The pixels of a PNG file as ImageMagick reads them (RGB, row by row).
@@ -114,13 +125,16 @@ TEST_F(RetroArch, NetworkCommandsSaveLoadAndRewind) {
     RetroArchSetup ra(dir, true);
     const std::string game = dir.Copy(BuildRom("timed_backdrop.nes"), "timed_backdrop.nes");
     std::thread frontEnd([&] { std::system(ra.Command(game, "").c_str()); });
-    std::this_thread::sleep_for(4000ms);
+    std::this_thread::sleep_for(4500ms);
     EXPECT_EQ(Backdrop(ra), "red");
-    // Rewinding is held while the command keeps coming: three seconds back
-    // from four.
-    for (auto end = std::chrono::steady_clock::now() + 3000ms; std::chrono::steady_clock::now() < end;) {
+    // Rewinding is held while the command keeps coming, longer than the game
+    // has run, so it goes back to the first frames however busy the
+    // machine is.
+    // The front end takes about one command a frame: sent faster, they
+    // would queue up ahead of the ones that follow.
+    for (auto end = std::chrono::steady_clock::now() + 6000ms; std::chrono::steady_clock::now() < end;) {
         ra.Send("REWIND");
-        std::this_thread::sleep_for(4ms);
+        std::this_thread::sleep_for(20ms);
     }
     EXPECT_EQ(Backdrop(ra), "blue") << "rewound to before the change";
     // A state saved now, loaded once the backdrop is red again.
@@ -128,7 +142,7 @@ TEST_F(RetroArch, NetworkCommandsSaveLoadAndRewind) {
     const std::string state = dir.File("states/timed_backdrop.state");
     for (int i = 0; i < 100 && !fs::exists(state); ++i) std::this_thread::sleep_for(20ms);
     EXPECT_TRUE(fs::exists(state));
-    std::this_thread::sleep_for(4000ms);
+    std::this_thread::sleep_for(4500ms);
     EXPECT_EQ(Backdrop(ra), "red");
     ra.Send("LOAD_STATE");
     std::this_thread::sleep_for(100ms);

@@ -133,40 +133,110 @@ void Ppu::DrawBackgroundBlock(int table, int x, int y, int width, int lines, uin
     }
 }
 
+namespace {
+
+// One tile row of eight pixels: the pattern bytes ORed with the palette byte
+// in one store.
+inline void PutTileRow(uint8_t* out, const uint8_t* pattern, uint64_t colours) {
+    uint64_t pixels;
+    std::memcpy(&pixels, pattern, 8);
+    pixels |= colours;
+    std::memcpy(out, &pixels, 8);
+}
+
+// The first `rows` (1-8) rows of a tile from `pattern` on, one store each.
+inline void PutTileRows(uint8_t* out, const uint8_t* pattern, uint64_t colours, int rows) {
+    switch (rows) {
+        case 8: PutTileRow(out + 7 * kScreenWidth, pattern + 56, colours); [[fallthrough]];
+        case 7: PutTileRow(out + 6 * kScreenWidth, pattern + 48, colours); [[fallthrough]];
+        case 6: PutTileRow(out + 5 * kScreenWidth, pattern + 40, colours); [[fallthrough]];
+        case 5: PutTileRow(out + 4 * kScreenWidth, pattern + 32, colours); [[fallthrough]];
+        case 4: PutTileRow(out + 3 * kScreenWidth, pattern + 24, colours); [[fallthrough]];
+        case 3: PutTileRow(out + 2 * kScreenWidth, pattern + 16, colours); [[fallthrough]];
+        case 2: PutTileRow(out + kScreenWidth, pattern + 8, colours); [[fallthrough]];
+        default: PutTileRow(out, pattern, colours);
+    }
+}
+
+// Part of a tile row, pixels `first` to `first + count - 1` (count 1-7) of
+// it, stored without touching the bytes around them: two overlapping
+// four-byte stores for four or more, single bytes below.
+inline void PutPartialTileRow(uint8_t* out, const uint8_t* pattern, uint64_t colours, int first, int count) {
+    uint64_t pixels;
+    std::memcpy(&pixels, pattern, 8);
+    pixels = (pixels | colours) >> (8 * first);
+    if (count >= 4) {
+        const uint32_t head = static_cast<uint32_t>(pixels);
+        const uint32_t tail = static_cast<uint32_t>(pixels >> (8 * (count - 4)));
+        std::memcpy(out, &head, 4);
+        std::memcpy(out + count - 4, &tail, 4);
+        return;
+    }
+    out[0] = static_cast<uint8_t>(pixels);
+    if (count > 1) out[1] = static_cast<uint8_t>(pixels >> 8);
+    if (count > 2) out[2] = static_cast<uint8_t>(pixels >> 16);
+}
+
+}  // namespace
+
 void Ppu::DrawBackgroundRect(int table, int x0, int x1, int y0, int y1, uint8_t* dest, bool anyMode) {
     const uint8_t* attributes = attributeCacheWindow[table];
     const uint8_t* names = nameTable[table];
-    // Without a board's render mode the tile comes straight from the banks.
-    bool plain = !anyMode || !console_.mapper || !console_.mapper->renderMode;
+    // Without a board's render mode the tile comes straight from the banks,
+    // held in locals: the byte stores below could alias the members.
+    const bool plain = !anyMode || !console_.mapper || !console_.mapper->renderMode;
+    const auto banks = backgroundBanks_;
+    const int firstColumn = x0 >> 3, lastColumn = x1 >> 3;
+    // The columns drawn whole, between a partial one at either end.
+    const int firstWhole = (x0 & 7) ? firstColumn + 1 : firstColumn;
+    const int lastWhole = (x1 & 7) != 7 ? lastColumn - 1 : lastColumn;
     for (int row = y0 >> 3; row <= y1 >> 3; ++row) {
-        int top = std::max(y0, row * 8);
-        int bottom = std::min(y1, row * 8 + 7);
-        for (int column = x0 >> 3; column <= x1 >> 3; ++column) {
-            int left = std::max(x0, column * 8);
-            int right = std::min(x1, column * 8 + 7);
-            int offset = row * 32 + column;
-            int number = names[offset];
-            const uint8_t* tile =
-                plain ? BankTile(number) : BackgroundTile(table, offset, anyMode);
-            uint8_t colour = attributes[offset];
-            uint8_t* out = dest + static_cast<size_t>(top - y0) * kScreenWidth + (left - x0);
-            if (right - left == 7) {
-                // A whole tile row: eight pattern bytes ORed with the palette
-                // byte in one store.
-                uint64_t colours = colour * 0x0101010101010101ull;
-                for (int y = top; y <= bottom; ++y, out += kScreenWidth) {
-                    uint64_t pixels;
-                    std::memcpy(&pixels, tile + (y & 7) * 8, 8);
-                    pixels |= colours;
-                    std::memcpy(out, &pixels, 8);
-                }
-            } else {
-                for (int y = top; y <= bottom; ++y, out += kScreenWidth) {
-                    const uint8_t* source = tile + (y & 7) * 8;
-                    for (int px = left; px <= right; ++px) out[px - left] = source[px & 7] | colour;
-                }
+        const int top = std::max(y0, row * 8);
+        const int bottom = std::min(y1, row * 8 + 7);
+        uint8_t* band = dest + static_cast<size_t>(top - y0) * kScreenWidth;
+        const int rowOffset = row * 32;
+        auto tileOf = [&](int offset) {
+            return plain ? banks[names[offset] >> 6] + (names[offset] & 63) * 64 : BackgroundTile(table, offset, anyMode);
+        };
+        auto partial = [&](int column) {
+            const int left = std::max(x0, column * 8), right = std::min(x1, column * 8 + 7);
+            const uint8_t* tile = tileOf(rowOffset + column);
+            const uint64_t colours = attributes[rowOffset + column] * 0x0101010101010101ull;
+            uint8_t* out = band + (left - x0);
+            for (int y = top; y <= bottom; ++y, out += kScreenWidth)
+                PutPartialTileRow(out, tile + (y & 7) * 8, colours, left & 7, right - left + 1);
+        };
+        if (firstWhole > lastWhole) {
+            for (int column = firstColumn; column <= lastColumn; ++column) partial(column);
+            continue;
+        }
+        if (firstColumn < firstWhole) partial(firstColumn);
+        uint8_t* out = band + (firstWhole * 8 - x0);
+        if (top == row * 8 && bottom == top + 7 && plain) {
+            // Most of a frame: whole tiles, eight rows of eight pixels each
+            // written without a loop.
+            for (int column = firstWhole; column <= lastWhole; ++column, out += 8) {
+                const int number = names[rowOffset + column];
+                const uint8_t* tile = banks[number >> 6] + (number & 63) * 64;
+                const uint64_t colours = attributes[rowOffset + column] * 0x0101010101010101ull;
+                PutTileRow(out, tile, colours);
+                PutTileRow(out + kScreenWidth, tile + 8, colours);
+                PutTileRow(out + 2 * kScreenWidth, tile + 16, colours);
+                PutTileRow(out + 3 * kScreenWidth, tile + 24, colours);
+                PutTileRow(out + 4 * kScreenWidth, tile + 32, colours);
+                PutTileRow(out + 5 * kScreenWidth, tile + 40, colours);
+                PutTileRow(out + 6 * kScreenWidth, tile + 48, colours);
+                PutTileRow(out + 7 * kScreenWidth, tile + 56, colours);
+            }
+        } else {
+            const int rows = bottom - top + 1;
+            const int firstRow = (top & 7) * 8;
+            for (int column = firstWhole; column <= lastWhole; ++column, out += 8) {
+                const uint64_t colours = attributes[rowOffset + column] * 0x0101010101010101ull;
+                PutTileRows(out, tileOf(rowOffset + column) + firstRow, colours, rows);
             }
         }
+        if (lastColumn > lastWhole) partial(lastColumn);
     }
 }
 

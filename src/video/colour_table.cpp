@@ -16,7 +16,6 @@ ColourTable BuildColourTable(const Ppu& ppu, const MasterPalette& master) {
         for (int i = 0; i < 32; ++i) table.colours[n++] = master[ppu.palette[k][i] & 0x3F];
     for (uint32_t colour : kOverlayColours) table.colours[n++] = colour;
     table.size = n;
-    for (int value = 0; value < 256; ++value) table.byValue[value] = table.colours[value < n ? value : value & 31];
     return table;
 }
 
@@ -36,10 +35,12 @@ void MarkPaletteSets(Ppu& ppu) {
 }
 
 void ConvertShownPicture(const uint8_t* frameBuffer, const ColourTable& table, uint32_t* out) {
-    // Eight pixels per pass from one 64-bit read: every frame of the
-    // libretro core and the web page goes through here.
+    // The colour of every byte value, so a pixel is one lookup, and eight
+    // pixels per pass from one 64-bit read: every frame of the libretro core
+    // and the web page goes through here.
+    std::array<uint32_t, 256> colour;
+    for (int value = 0; value < 256; ++value) colour[value] = table.ColourOf(static_cast<uint8_t>(value));
     const uint8_t* source = frameBuffer + kShownFirstLine * kScreenWidth;
-    const uint32_t* colour = table.byValue.data();
     for (int i = 0; i < kScreenWidth * kShownHeight; i += 8) {
         uint64_t eight;
         std::memcpy(&eight, source + i, 8);

@@ -17,12 +17,10 @@ inline constexpr int kShownHeight = 224;
 struct ColourTable {
     std::array<uint32_t, 4 * 32 + 4> colours{};
     int size = 0;  // 32 x (palette sets) + 4
-    // The colour of every byte value, so converting a pixel is one lookup: a
-    // value beyond the table (a frame marked for more sets than this table
-    // has) falls back to set 0.
-    std::array<uint32_t, 256> byValue{};
 
-    uint32_t ColourOf(uint8_t value) const { return byValue[value]; }
+    // The colour of a marked FrameBuffer value; a value beyond the table
+    // (a frame marked for more sets than this table has) falls back to set 0.
+    uint32_t ColourOf(uint8_t value) const { return value < size ? colours[value] : colours[value & 31]; }
 };
 
 // 32 colours per palette set 0 ... paletteSetCount, then the overlay colours.
