@@ -46,7 +46,8 @@ bool FrameDriver::DecideShown(uint32_t now) {
     return skipCount_ % static_cast<uint32_t>(std::max(speed_.drawFrame, 1)) == 0;
 }
 
-void FrameDriver::RunFrame(bool shown, bool heard) {
+template <bool Heard>
+void FrameDriver::RunFrame(bool shown) {
     Host& host = console_.host;
     if (shown) console_.ppu.BeginDrawnFrame();
     if (movie && movie->Replaying()) movie->ReplayFrame();
@@ -62,7 +63,7 @@ void FrameDriver::RunFrame(bool shown, bool heard) {
     console_.cpu.Run(RunMode::RunWhileRunning);
     uint32_t afterCpu = host.Milliseconds();
     stats.cpuCalc += afterCpu - t;
-    if (heard)
+    if constexpr (Heard)
         console_.soundOut.MixFrame();
     else
         console_.soundOut.ClockSilently();
@@ -103,14 +104,14 @@ void FrameDriver::RunOneFrame() {
 void FrameDriver::RunAdvanceFrame() {
     stats.framesRun++;
     if (display_) display_->CountFrame();
-    RunFrame(true, false);
+    RunFrame<false>(true);
     if (afterFrame) afterFrame();
 }
 
 void FrameDriver::RunPictureFrame() {
     FrameMovieHooks* recorded = movie;
     movie = nullptr;
-    RunFrame(true, false);
+    RunFrame<false>(true);
     movie = recorded;
 }
 

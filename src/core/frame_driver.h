@@ -69,7 +69,9 @@ public:
 
 private:
     bool DecideShown(uint32_t now);
-    void RunFrame(bool shown, bool heard = true);
+    // `Heard`: mixed into the sound, or only clocked (frames run on demand).
+    template <bool Heard = true>
+    void RunFrame(bool shown);
     uint32_t PeriodFor(int32_t frames) const;
     void Pace(uint32_t elapsed);
 

@@ -1,5 +1,7 @@
 #include "input/input_state.h"
 
+#include <cstring>
+
 #include "host/host.h"
 
 namespace korvanta {
@@ -16,8 +18,16 @@ void InputState::PollKeySets(Host& host, const KeyConfig& config) {
 
 const PadButtons& InputState::ApplyAutoshot(int keySet, const KeyConfig& config) {
     AutoshotClock& clock = autoshot[keySet];
-    for (int b = 0; b < kPadButtons; ++b)
-        afterAutoshot[keySet][b] = config.autoshot[kAutoshotKeySet1 + keySet][b] && clock.Holds() ? 0 : raw[keySet][b];
+    const auto& autoshotButtons = config.autoshot[kAutoshotKeySet1 + keySet];
+    // Without autoshot buttons, or in a held phase of the clock, the keys
+    // pass as they are: one eight-byte copy on every frame of most games.
+    uint64_t anyAutoshot;
+    std::memcpy(&anyAutoshot, autoshotButtons.data(), sizeof anyAutoshot);
+    if (anyAutoshot == 0 || !clock.Holds()) {
+        afterAutoshot[keySet] = raw[keySet];
+    } else {
+        for (int b = 0; b < kPadButtons; ++b) afterAutoshot[keySet][b] = autoshotButtons[b] ? 0 : raw[keySet][b];
+    }
     clock.Advance(config.autoshotSpeed);
     return afterAutoshot[keySet];
 }
