@@ -330,14 +330,20 @@ void KeyRows(KeysDialog& model, const Texts& t, KeyCapture target, int firstLabe
         ImGui::SameLine(180);
         ImGui::TextDisabled("%s", t.Plain(1078).c_str());
     }
-    for (int row = 0; row < rows; ++row) {
-        int labelId = firstLabel + row;
+    auto labelOf = [&](int row) {
         if (target == KeyCapture::Shortcuts && row >= 5)
-            labelId = row == 5 ? 1214 : row == 6 ? kKeysRewindLabel : kKeysFrameAdvanceLabel;
+            return row == 5 ? 1214 : row == 6 ? kKeysRewindLabel : kKeysFrameAdvanceLabel;
+        return firstLabel + row;
+    };
+    // The key names start after the longest label, in every language.
+    float keyColumn = 110;
+    for (int row = 0; row < rows; ++row)
+        keyColumn = std::max(keyColumn, 24 + ImGui::CalcTextSize(t.Plain(labelOf(row)).c_str()).x + 12);
+    for (int row = 0; row < rows; ++row) {
         ImGui::TextUnformatted(model.CaptureRow(target) == row ? "->" : "");
         ImGui::SameLine(24);
-        ImGui::TextUnformatted(t.Plain(labelId).c_str());
-        ImGui::SameLine(110);
+        ImGui::TextUnformatted(t.Plain(labelOf(row)).c_str());
+        ImGui::SameLine(keyColumn);
         ImGui::TextUnformatted(model.KeyText(target, row).c_str());
         int button = KeysDialog::kCaptureOrder[row];
         if (autoshot && (button == kPadStart || button == kPadSelect || button == kPadA || button == kPadB)) {
