@@ -7,7 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-ninja -C build -j"$(nproc)"
+# Only the programs and our own 6502 programs: the tests wait for the test command.
+ninja -C build -j"$(nproc)" korvanta korvanta-cli asm_programs
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -x build/korvanta ]; then
   exec build/korvanta "$@"
 fi

@@ -51,6 +51,28 @@ TEST(ShellSaves, KeysSlotsAndExitSave) {
     EXPECT_TRUE(host.messages.empty());
 }
 
+// A held shortcut key acts once: the keyboard's repeats neither pause and
+// resume the game again nor save again.
+TEST(ShellSaves, HeldShortcutsActOncePerPress) {
+    ScratchDir dir;
+    std::string game = dir.Copy(BuildRom("demo.nes"), "game.nes");
+    dir.Write("korvanta.ini", {});
+    HeadlessHost host;
+    Shell shell(host, SettingsCandidates{dir.path / "korvanta.ini", {}, {}});
+    ASSERT_TRUE(shell.OpenGameFile(game));
+    constexpr int kPauseKey = 16;
+    shell.KeyDown(kPauseKey);
+    for (int i = 0; i < 5; ++i) shell.KeyDown(kPauseKey, true);
+    EXPECT_EQ(shell.console.machine.RunState, 0) << "paused once";
+    shell.KeyUp(kPauseKey);
+    shell.KeyDown(kPauseKey);
+    EXPECT_EQ(shell.console.machine.RunState, 1) << "a new press resumes";
+    shell.KeyDown(kSaveKey);
+    fs::remove(dir.File("game.kr1"));
+    shell.KeyDown(kSaveKey, true);
+    EXPECT_FALSE(fs::exists(dir.File("game.kr1"))) << "a repeat saves nothing";
+}
+
 // A movie recorded in the shell, replayed by opening its file, re-recorded
 // by the undo key, and closed with the program.
 TEST(ShellSaves, MovieRecordReplayAndReRecord) {

@@ -334,6 +334,19 @@ TEST(KeysDialog, JoystickListsShowSingleBitsAndKeepMasksWithoutAChoice) {
     EXPECT_EQ(KeysDialog::ExtDeviceNames().size(), 11u);
 }
 
+// Each expansion device's note stands at its own position of the list: the
+// Top Rider's is "Now developing.", the paddle and the tablet have their
+// own, the two devices that are not run say so.
+TEST(KeysDialog, ExtensionNotesFollowTheList) {
+    EXPECT_EQ(KeysDialog::ExtDeviceNote(0), "");
+    EXPECT_EQ(KeysDialog::ExtDeviceNote(3).rfind("Aim with the mouse", 0), 0u);
+    EXPECT_EQ(KeysDialog::ExtDeviceNote(6), "Now developing.");
+    EXPECT_EQ(KeysDialog::ExtDeviceNote(7).rfind("Turn the paddle", 0), 0u);
+    EXPECT_EQ(KeysDialog::ExtDeviceNote(8).rfind("Draw with the mouse", 0), 0u);
+    EXPECT_EQ(KeysDialog::ExtDeviceNote(9), "This device is not emulated.");
+    EXPECT_EQ(KeysDialog::ExtDeviceNote(10), "This device is not emulated.");
+}
+
 TEST(KeysDialog, DetailLeavesTheDeviceListAndOkRebuildsIt) {
     ShellFixture f;
     Shell& shell = *f.shell;

@@ -183,14 +183,15 @@ bool Shell::OpenDebugConsole() {
     return true;
 }
 
-void Shell::KeyDown(int virtualKey) {
+void Shell::KeyDown(int virtualKey, bool repeat) {
     if (virtualKey == settings.keys.rewindKey && settings.rewind.enabled && console.mapper) rewinding_ = true;
     if (virtualKey == settings.keys.frameAdvanceKey) AdvanceFrame();
+    input.NoteKeyMessage(KeyMessage::Down, virtualKey);
+    if (repeat) return;
     // Each shortcut is tested in turn: one key bound to two triggers both.
     MenuState state = MenuStateNow();
     for (int shortcut = 0; shortcut < kShortcutCount; ++shortcut)
         if (settings.keys.shortcuts[shortcut] == virtualKey && ShortcutAllowed(shortcut, state)) Shortcut(shortcut);
-    input.NoteKeyMessage(KeyMessage::Down, virtualKey);
 }
 
 void Shell::KeyUp(int virtualKey) {

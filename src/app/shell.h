@@ -58,8 +58,9 @@ public:
     // device rebuilding, the movie), for tools that open one themselves.
     LoadOptions GameLoadOptions() { return MediaOptions().load; }
 
-    // Main-window keys, as virtual-key codes.
-    void KeyDown(int virtualKey);
+    // Main-window keys, as virtual-key codes. A held key's repeats act on
+    // nothing but frame advance: a shortcut acts once per press.
+    void KeyDown(int virtualKey, bool repeat = false);
     void KeyUp(int virtualKey);
     // Alt+0 to Alt+9 choose the snapshot slot.
     void AltDigit(int digit);

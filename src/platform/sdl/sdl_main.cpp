@@ -221,7 +221,7 @@ int main(int argc, char** argv) {
                             host.SetScale(key - '0');
                         } else if (!alt) {
                             host.NoteKey(key, true);
-                            shell.KeyDown(key);
+                            shell.KeyDown(key, event.key.repeat != 0);
                         }
                         break;
                     }

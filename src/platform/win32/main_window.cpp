@@ -159,7 +159,8 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_CLOSE: Close(); return 0;
         case WM_DESTROY: Destroy(); return 0;
         case WM_WINDOWPOSCHANGED: PlacePicture(); return 0;
-        case WM_KEYDOWN: KeyDown(static_cast<int>(wParam)); return 1;
+        // Bit 30: the key was already down (the keyboard's repeat).
+        case WM_KEYDOWN: KeyDown(static_cast<int>(wParam), (lParam & (1 << 30)) != 0); return 1;
         case WM_KEYUP: shell_.KeyUp(static_cast<int>(wParam)); return 1;
         case WM_SYSKEYDOWN: SysKeyDown(wParam); return 1;
         case WM_COMMAND: Command(LOWORD(wParam)); return 0;
@@ -226,9 +227,9 @@ void MainWindow::Tick(uint32_t timerId) {
     }
 }
 
-void MainWindow::KeyDown(int key) {
-    if (key == VK_ESCAPE && fullScreen_) ToggleMenuBar();
-    shell_.KeyDown(key);
+void MainWindow::KeyDown(int key, bool repeat) {
+    if (key == VK_ESCAPE && fullScreen_ && !repeat) ToggleMenuBar();
+    shell_.KeyDown(key, repeat);
 }
 
 // Alt+Enter and Alt+digit; every other system key is consumed (Alt alone,

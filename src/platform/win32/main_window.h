@@ -59,7 +59,7 @@ private:
     MenuState CurrentMenuState();
     void Tick(uint32_t timerId);
     void SysKeyDown(WPARAM key);
-    void KeyDown(int key);
+    void KeyDown(int key, bool repeat);
     void Close();
     void Destroy();
     void MenuSelect(WPARAM wParam, LPARAM lParam);
