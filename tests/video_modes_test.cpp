@@ -116,6 +116,11 @@ TEST(DisplayModes, RememberWindowSize) {
     off.savePosition = false;
     EXPECT_FALSE(RememberWindowSize(off, 512, 448, false));
     EXPECT_EQ(off.winDrawSize, 0);
+    // Closed while minimised: the twice-size window is kept.
+    DisplayModeSettings minimised;
+    minimised.winDrawSize = 1;
+    EXPECT_FALSE(RememberWindowSize(minimised, 0, 0, false));
+    EXPECT_EQ(minimised.winDrawSize, 1);
 }
 
 // Runs a search to its end with fixed per-frame times per candidate flags;

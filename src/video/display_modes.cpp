@@ -89,9 +89,10 @@ int VideoModes::CurrentSituation() const {
 }
 
 bool RememberWindowSize(DisplayModeSettings& settings, int clientWidth, int clientHeight, bool maximised) {
-    if (!settings.savePosition) return false;
+    // A minimised window has no client area: the size it had stays.
+    if (!settings.savePosition || clientWidth <= 0 || clientHeight <= 0) return false;
     DisplayModeSettings before = settings;
-    if ((clientWidth == 256 && clientHeight == 224) || clientWidth <= 0 || clientHeight <= 0) {
+    if (clientWidth == 256 && clientHeight == 224) {
         settings.winDrawSize = 0;
     } else if (clientWidth == 512 && clientHeight == 448) {
         settings.winDrawSize = 1;

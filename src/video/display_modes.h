@@ -115,10 +115,11 @@ private:
 };
 
 // The size of a window at exit as "WinDrawSize" (and its X/Y) stores it:
-// 256 x 224 or an empty client (minimised) is 0, 512 x 448 is 1, a
+// 256 x 224 is 0, 512 x 448 is 1, a
 // maximised window 2, anything else 3 with the client size. True when a
 // value changed (the settings are then written). Only in a window, and only
-// when "SavePosition" is on.
+// when "SavePosition" is on; a minimised window (no client area) changes
+// nothing.
 bool RememberWindowSize(DisplayModeSettings& settings, int clientWidth, int clientHeight, bool maximised);
 
 }  // namespace korvanta
