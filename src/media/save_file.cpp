@@ -162,7 +162,7 @@ bool CopyOtherBlocks(Stream& previous, Stream& out, int slot, bool* damaged) {
             tagAt = previous.Tell();
             if (!ReadTag(previous, tag)) return broken();
         }
-        if (out.Write(block.Data().data(), block.Data().size()) != block.Data().size()) return false;
+        if (!drop && out.Write(block.Data().data(), block.Data().size()) != block.Data().size()) return false;
     }
 }
 

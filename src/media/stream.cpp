@@ -47,7 +47,10 @@ bool FileStream::Flush() { return file_ && std::fflush(file_) == 0; }
 
 size_t FileStream::Read(void* dst, size_t n) { return file_ ? std::fread(dst, 1, n, file_) : 0; }
 
-size_t FileStream::Write(const void* src, size_t n) { return file_ ? std::fwrite(src, 1, n, file_) : 0; }
+size_t FileStream::Write(const void* src, size_t n) {
+    if (n == 0) return 0;  // an empty buffer may have no address at all
+    return file_ ? std::fwrite(src, 1, n, file_) : 0;
+}
 
 int64_t FileStream::Tell() const { return file_ ? static_cast<int64_t>(std::ftell(file_)) : -1; }
 
