@@ -51,5 +51,32 @@ void BM_RewindFrameAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_RewindFrameAlone)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 
+// One step back as the desktop programs take it each tick: three frames
+// back, the snapshot before restored, its frame run again for the picture,
+// the snapshot restored exactly. It must take well under a frame's time.
+void BM_RewindStepBack(benchmark::State& state) {
+    Running run(static_cast<int>(state.range(0)));
+    RewindRing ring(60 * RewindRing::kFramesPerSecond);
+    auto fill = [&] {
+        for (int i = 0; i < 600; ++i) {
+            run.driver.RunOneFrame();
+            ring.Capture(run.console, nullptr);
+        }
+    };
+    fill();
+    for (auto _ : state) {
+        if (ring.FramesKept() < 4) {
+            state.PauseTiming();
+            fill();
+            state.ResumeTiming();
+        }
+        ring.StepBack(run.console, LoadOptions{}, 3);
+        ring.LoadBeforeNewest(run.console, LoadOptions{});
+        run.driver.RunPictureFrame();
+        ring.LoadNewest(run.console, LoadOptions{});
+    }
+}
+BENCHMARK(BM_RewindStepBack)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace korvanta
