@@ -235,13 +235,8 @@ void Shell::EndRewind() {
     rewinding_ = false;
     if (rewoundFrames_ == 0) return;
     rewoundFrames_ = 0;
-    // The movie goes on from the frame shown: a recording is cut back there
-    // (one more re-record), a replay moves back.
-    const uint32_t position = console.machine.moviePosition;
-    if (movie->Recording())
-        movie->ReRecord(position);
-    else if (movie->Replaying())
-        movie->SeekReplay(position);
+    // The movie goes on from the frame shown.
+    movie->ContinueFrom(console.machine.moviePosition);
 }
 
 void Shell::AdvanceFrame() {

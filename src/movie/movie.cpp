@@ -227,6 +227,13 @@ bool Movie::SeekReplay(uint32_t position) {
     return file_->Seek(kKmvHeaderSize + static_cast<int64_t>(position));
 }
 
+void Movie::ContinueFrom(uint32_t position) {
+    if (mode == kMovieRecording)
+        ReRecord(position);
+    else if (mode == kMovieReplaying)
+        SeekReplay(position);
+}
+
 bool Movie::ReRecord(uint32_t position) {
     if (mode == kMovieNone || !file_) return false;
     bool valid = ValidPosition(position, file_->Size() - kKmvHeaderSize);

@@ -64,6 +64,10 @@ public:
     // movie's data (as a snapshot taken during the replay carries); false,
     // with the replay going on where it was, for any other position.
     bool SeekReplay(uint32_t position);
+    // The game went back to a snapshot taken at `position` (a rewind): a
+    // recording is cut back there and records on (one more re-record), a
+    // replay goes on from there.
+    void ContinueFrom(uint32_t position);
 
     // The frame driver's steps and the pads' hook.
     void ReplayFrame() override;

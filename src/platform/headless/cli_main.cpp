@@ -253,9 +253,8 @@ int main(int argc, char** argv) {
             rewound[i] = true;
             int back = ring.StepBack(*console, media.load, options.rewinds[i].back);
             framesRun -= back;
-            // A recording is cut back to the frame the run goes on from.
-            if (back > 0 && movie.Recording()) movie.ReRecord(console->machine.moviePosition);
-            if (back > 0 && movie.Replaying()) movie.SeekReplay(console->machine.moviePosition);
+            // A movie goes on from the frame the run goes back to.
+            if (back > 0) movie.ContinueFrom(console->machine.moviePosition);
         }
     };
     auto runFrame = [&]() {
