@@ -70,7 +70,7 @@ void BM_RewindStepBack(benchmark::State& state) {
             fill();
             state.ResumeTiming();
         }
-        ring.StepBack(run.console, LoadOptions{}, 3);
+        ring.GoBack(3);
         ring.LoadBeforeNewest(run.console, LoadOptions{});
         run.driver.RunPictureFrame();
         ring.LoadNewest(run.console, LoadOptions{});

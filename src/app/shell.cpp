@@ -216,7 +216,7 @@ void Shell::StepRewind() {
                                                                           : 1;
     console.soundOut.TickStopped(perTick);
     const LoadOptions options = MediaOptions().load;
-    const int back = rewind.StepBack(console, options, perTick * speedUp);
+    const int back = rewind.GoBack(perTick * speedUp);
     if (back == 0) return;
     rewoundFrames_ += back;
     // The picture of the frame gone back to: the frame before it runs again
@@ -226,8 +226,8 @@ void Shell::StepRewind() {
     if (rewind.LoadBeforeNewest(console, options)) {
         m.RunState = 1;
         driver.RunPictureFrame();
-        rewind.LoadNewest(console, options);
     }
+    rewind.LoadNewest(console, options);
     m.RunState = runState;
 }
 

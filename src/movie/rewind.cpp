@@ -107,6 +107,12 @@ bool RewindRing::Capture(Console& console, const MovieLink* movie) {
 }
 
 int RewindRing::StepBack(Console& console, const LoadOptions& options, int frames) {
+    const int stepped = GoBack(frames);
+    if (stepped == 0 || !LoadNewest(console, options)) return 0;
+    return stepped;
+}
+
+int RewindRing::GoBack(int frames) {
     int stepped = 0;
     for (; stepped < frames && !entries_.empty(); ++stepped) {
         Entry& entry = entries_.back();
@@ -115,7 +121,6 @@ int RewindRing::StepBack(Console& console, const LoadOptions& options, int frame
         newest_ = std::move(older);
         entries_.pop_back();
     }
-    if (stepped == 0 || !LoadNewest(console, options)) return 0;
     return stepped;
 }
 

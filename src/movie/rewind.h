@@ -37,6 +37,9 @@ public:
     // Goes back `frames` frames (no further than the oldest snapshot kept)
     // and restores that state; the number of frames gone back.
     int StepBack(Console& console, const LoadOptions& options, int frames);
+    // The same without restoring: the newest snapshot becomes the one
+    // `frames` back, for a caller that restores it itself.
+    int GoBack(int frames);
     // Showing the picture of the newest snapshot: the snapshot before it is
     // restored and the pads' hook armed with the buttons of the frame
     // between (false when there is none), the caller runs that frame, which
