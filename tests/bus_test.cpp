@@ -1,4 +1,5 @@
 // The Bus's read and write tables, the sprite DMA and the resets.
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "test_support.h"
@@ -183,6 +184,41 @@ TEST(Bus, SpriteDmaChargesCyclesAndReadsItsSource) {
             ASSERT_EQ(s.flip, source(2) >> 6) << "sprite " << n;
             ASSERT_EQ(s.paletteBase, (source(2) & 3) * 4) << "sprite " << n;
             ASSERT_EQ(s.posX, source(3)) << "sprite " << n;
+        }
+    }
+}
+
+TEST(Bus, SpriteDmaOfTheSamePageUndoesEveryOtherChange) {
+    // A page copied again restores the sprites changed since by $2004, by a
+    // loaded state and by a reset, though its own bytes have not changed.
+    FlatConsole f(ProgramAt8000({}));
+    for (int i = 0; i < 256; ++i) f.m().ram[0x200 + i] = static_cast<uint8_t>(i * 5 + 1);
+    Ppu& ppu = f.console.ppu;
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {"$2004", [&] {
+             f.console.WriteByte(0x2003, 5 * 4);
+             for (int k = 0; k < 4; ++k) f.console.WriteByte(0x2004, 0xEE);
+             f.console.WriteByte(0x2003, 0);
+         }},
+        {"loaded state", [&] {
+             ppu.sprites[9].posX = 0xEE;
+             ppu.AfterStateLoad();
+         }},
+        {"reset", [&] { ppu.Reset(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.console.WriteByte(0x4014, 0x02);
+        c.change();
+        f.console.WriteByte(0x4014, 0x02);
+        for (int n = 0; n < 64; ++n) {
+            const Sprite& s = ppu.sprites[n];
+            ASSERT_EQ(s.posY, f.m().ram[0x200 + 4 * n]) << "sprite " << n;
+            ASSERT_EQ(s.tile, f.m().ram[0x201 + 4 * n]) << "sprite " << n;
+            ASSERT_EQ(s.posX, f.m().ram[0x203 + 4 * n]) << "sprite " << n;
         }
     }
 }

@@ -6,6 +6,7 @@
 
 #include "debug/disassembler.h"
 #include "debug/trace.h"
+#include "mapper_fixture.h"
 #include "test_support.h"
 
 namespace korvanta {
@@ -582,6 +583,89 @@ TEST(Cpu, WaitLoopsEndFramesAsSingleStepsDo) {
             EXPECT_EQ(a.vblankFlag, b.vblankFlag);
             EXPECT_EQ(a.irqPending, b.irqPending);
             EXPECT_EQ(a.apuFrameIrqTime, b.apuFrameIrqTime);
+        }
+    }
+}
+
+// A pad whose buttons the test sets between frames, shifted out as a
+// standard pad's are; a `timed` one answers from the cycle count instead,
+// so no pass of a loop reading it can be taken to repeat.
+struct ScriptedPad : InputDevice {
+    ScriptedPad(const Machine& machine, bool second, bool timed) : m(machine), second(second), timed(timed) {}
+    uint8_t Bit() {
+        ++reads;
+        if (timed) return (m.cycles >> 11) & 1;
+        if (strobe) return buttons & 1;
+        if (position >= 8) return 1;
+        return (buttons >> position++) & 1;
+    }
+    uint8_t Read4016() override { return second ? 0 : Bit(); }
+    uint8_t Read4017() override { return second ? Bit() : 0; }
+    void Write4016(uint8_t value) override {
+        if (value & 1) {
+            strobe = true;
+        } else if (strobe) {
+            strobe = false;
+            position = 0;
+        }
+    }
+    int32_t SerialState() const override { return timed ? -1 : (strobe ? 16 : 0) | position; }
+
+    const Machine& m;
+    bool second, timed;
+    uint8_t buttons = 0;
+    bool strobe = false;
+    int position = 0;
+    long reads = 0;
+};
+
+// Our title-screen program polls both pads until one changes: its passes
+// are counted up to the next event, and every frame must end as when each
+// instruction runs on its own, with pads that change between frames.
+TEST(Cpu, PadPollingLoopsEndFramesAsSingleStepsDo) {
+    std::vector<uint8_t> image = test::ReadFileBytes(test::BuildRom("pad_wait.nes"));
+    ASSERT_FALSE(image.empty());
+    // Frame -> buttons of pads 1 and 2 from then on.
+    const std::map<int, std::pair<uint8_t, uint8_t>> presses = {
+        {10, {0x01, 0}}, {11, {0x01, 0}}, {25, {0, 0x08}}, {40, {0x81, 0x08}}, {41, {0, 0}}};
+    for (bool timed : {false, true}) {
+        SCOPED_TRACE(timed ? "pads that answer from the time" : "pads");
+        test::BoardConsole counted, stepped;
+        std::array<ScriptedPad*, 4> pads{};
+        int n = 0;
+        for (test::BoardConsole* b : {&counted, &stepped}) {
+            ASSERT_TRUE(b->Load(image));
+            for (bool second : {false, true}) {
+                auto pad = std::make_unique<ScriptedPad>(b->m(), second, timed);
+                pads[n++] = pad.get();
+                b->console.devices.Add(std::move(pad));
+            }
+        }
+        for (int frame = 0; frame < 60; ++frame) {
+            if (auto it = presses.find(frame); it != presses.end()) {
+                pads[0]->buttons = pads[2]->buttons = it->second.first;
+                pads[1]->buttons = pads[3]->buttons = it->second.second;
+            }
+            counted.console.cpu.Run(RunMode::RunToFrameEnd);
+            do stepped.console.cpu.Run(RunMode::SingleStep);
+            while (!stepped.m().frameStartPending);
+            const Machine& a = counted.m();
+            const Machine& b = stepped.m();
+            SCOPED_TRACE("frame " + std::to_string(frame));
+            ASSERT_EQ(a.cycles, b.cycles);
+            ASSERT_EQ(a.pc, b.pc);
+            ASSERT_EQ(std::vector<int>({a.a, a.x, a.y, a.p, a.s}), std::vector<int>({b.a, b.x, b.y, b.p, b.s}));
+            ASSERT_EQ(a.ram, b.ram);
+            ASSERT_EQ(pads[0]->SerialState(), pads[2]->SerialState());
+            ASSERT_EQ(pads[1]->SerialState(), pads[3]->SerialState());
+        }
+        if (!timed) {
+            // Four changes, each seen once or, where the frame ended between
+            // the reads of one pass, twice.
+            EXPECT_GE(counted.m().ram[4], 4) << "the changes the program saw";
+            EXPECT_LT(pads[0]->reads * 20, pads[2]->reads) << "the repeating passes were not counted at once";
+        } else {
+            EXPECT_EQ(pads[0]->reads, pads[2]->reads);
         }
     }
 }

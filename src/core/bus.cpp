@@ -35,6 +35,18 @@ uint8_t Console::ReadControllerPort(uint16_t address) {
     return value;
 }
 
+bool Console::PortState(uint64_t& state) const {
+    state = 0;
+    int shift = 0;
+    for (const auto& device : devices) {
+        int32_t part = device->SerialState();
+        if (part < 0 || part > 0xFF || shift == 64) return false;
+        state |= static_cast<uint64_t>(part) << shift;
+        shift += 8;
+    }
+    return true;
+}
+
 void Console::WritePpuRegister(uint16_t address, uint8_t value) {
     switch (address & 7) {
         case 0: ppu.WriteControl(value); break;

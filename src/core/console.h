@@ -43,6 +43,9 @@ public:
     // $4016/$4017 read: the devices' bits, and on VS boards the coin,
     // service and DIP switch bits.
     uint8_t ReadControllerPort(uint16_t address);
+    // The devices' serial states packed together; false when a device
+    // answers from anything else, or there are more than eight.
+    bool PortState(uint64_t& state) const;
     // $4016 written: the strobe and expansion bits to every device.
     void WriteControllerStrobe(uint8_t value) {
         for (auto& device : devices) device->Write4016(value);

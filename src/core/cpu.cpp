@@ -87,26 +87,30 @@ uint32_t NextCheckTime(const Machine& m, RunMode mode, uint32_t cycles, uint8_t 
 // schedule an interrupt, switch banks or pause the game. The checks are due
 // at once only if the call made them so.
 KORVANTA_INLINE inline void Resume(const Machine& m, RunMode mode, uint32_t& cycles, uint32_t& checkAt,
-                                   LoopWatch& loop, CodeWindow& code) {
+                                   LoopWatch& loop, PassWatch& pass, CodeWindow& code) {
     cycles = m.cycles;
     checkAt = NextCheckTime(m, mode, cycles, m.p);
     loop.Forget();
+    pass.Forget();
     code.base = CodeWindow::kNone;
 }
 
 KORVANTA_INLINE inline uint8_t BusRead(Console& console, RunMode mode, uint16_t address, uint32_t& cycles,
-                                       uint32_t& checkAt, LoopWatch& loop, CodeWindow& code) {
+                                       uint32_t& checkAt, LoopWatch& loop, PassWatch& pass, CodeWindow& code) {
     console.machine.cycles = cycles;
     // Picture-unit reads change nothing the checks look at; games poll
     // $2002 in tight loops, so those go straight to it.
-    if ((address & 0xE000) == 0x2000) return console.ReadPpuRegister(address);
+    if ((address & 0xE000) == 0x2000) {
+        pass.Forget();  // the status moves with the picture line
+        return console.ReadPpuRegister(address);
+    }
     // Nor do the pads, which games read bit by bit every frame.
     if ((address & 0xFFFE) == 0x4016) {
         loop.Forget();
         return console.ReadControllerPort(address);
     }
     uint8_t value = console.ReadByte(address);
-    Resume(console.machine, mode, cycles, checkAt, loop, code);
+    Resume(console.machine, mode, cycles, checkAt, loop, pass, code);
     return value;
 }
 
@@ -129,6 +133,14 @@ void Cpu::StartFrame() {
         m.pc = console_.ReadWord(0xFFFA);
     }
     m.suppressFirstNmi = 0;
+}
+
+Cpu::PassSkip Cpu::SkipRepeatingPasses(RunMode mode, uint16_t pc, const LoopRegisters& registers) {
+    const Machine& m = console_.machine;
+    passWatch_.strobed = false;
+    uint32_t due = NextCheckTime(m, mode, m.cycles, registers.p);
+    if (m.cycles >= due) return {};
+    return {RepeatingPassCycles(console_, passWatch_, pc, registers, m.cycles, due), due};
 }
 
 void Cpu::Run(RunMode mode) {
@@ -169,7 +181,7 @@ void Cpu::Run(RunMode mode) {
         if (address < 0x2000) return ram[address & 0x7FF];
         if (address >= 0x8000) return m.prgWindow[(address >> 13) & 3][address & 0x1FFF];
         if (address >= 0x6000 && SramEnabled()) return sram[address & 0x1FFF];
-        return BusRead(console_, mode, address, cycles, checkAt, loop, code);
+        return BusRead(console_, mode, address, cycles, checkAt, loop, passWatch_, code);
     };
     // `length`: the storing instruction's length (pc is already past it).
     auto write = [&](uint16_t address, uint8_t value, int length) KORVANTA_INLINE {
@@ -178,19 +190,29 @@ void Cpu::Run(RunMode mode) {
         } else if (address >= 0x6000 && address < 0x8000 && SramEnabled()) {
             sram[address & 0x1FFF] = value;
             loop.Forget();
+            passWatch_.Forget();
         } else {
             m.cycles = cycles;
             // Most register writes leave the checks and the code window as
             // they were.
             if (console_.WriteQuietRegister(address, value)) {
                 loop.Forget();
+                // Setting the pads' strobe may end a pass of a pad-polling
+                // loop; the checks after this instruction look, but only
+                // at the second strobe with nothing else in between (a game
+                // strobes once a frame, with the frame's end between).
+                if (address == 0x4016) {
+                    if (value & 1) passWatch_.Strobe(checkAt);
+                } else {
+                    passWatch_.Forget();
+                }
                 return;
             }
             // Boards see PC at the storing instruction's first operand byte
             // (the mapper-2 image check reads the code that follows it).
             m.pc = static_cast<uint16_t>(pc - length + 1);
             console_.WriteByte(address, value);
-            Resume(m, mode, cycles, checkAt, loop, code);
+            Resume(m, mode, cycles, checkAt, loop, passWatch_, code);
         }
     };
     auto push = [&](uint8_t value) KORVANTA_INLINE { ram[0x100 | s--] = value; };
@@ -350,7 +372,7 @@ void Cpu::Run(RunMode mode) {
         } else {
             m.cycles = cycles;
             uint32_t fetched = FetchOutsideFastPath(console_, pc, SramEnabled());
-            if (fetched & kFetchedThroughBus) Resume(m, mode, cycles, checkAt, loop, code);
+            if (fetched & kFetchedThroughBus) Resume(m, mode, cycles, checkAt, loop, passWatch_, code);
             opcode = static_cast<uint8_t>(fetched);
             operand = (fetched >> 8) & 0xFFFF;
         }
@@ -548,7 +570,7 @@ void Cpu::Run(RunMode mode) {
             case 0xD2: case 0xD3: case 0xD7: case 0xDB: case 0xDF: case 0xE3: case 0xE7: case 0xEB: case 0xEF: case 0xF2:
             case 0xF3: case 0xF7: case 0xFB: case 0xFF: {
                 uint16_t address = static_cast<uint16_t>(pc - 1);
-                uint8_t again = BusRead(console_, mode, address, cycles, checkAt, loop, code);
+                uint8_t again = BusRead(console_, mode, address, cycles, checkAt, loop, passWatch_, code);
                 if (m.allowUndocumentedOpcodes) {
                     if ((again & 3) == 3) pc += 2;
                     break;
@@ -565,9 +587,20 @@ void Cpu::Run(RunMode mode) {
 
         if (cycles < checkAt) [[likely]] continue;
 
+        if (passWatch_.strobed) [[unlikely]] {
+            // Only the strobe brought the run here when nothing is due.
+            m.cycles = cycles;
+            PassSkip skip = SkipRepeatingPasses(mode, pc, LoopRegisters{nz, c, a, x, y, s, p});
+            if (skip.due) {
+                cycles += skip.cycles;
+                checkAt = skip.due;
+                continue;
+            }
+        }
         m.cycles = cycles;
         // An interrupt or a board may act below.
         loop.Forget();
+        passWatch_.Forget();
         code.base = CodeWindow::kNone;
         if (cycles >= m.frameCycleBudget) {
             if (!vblankRaised) {

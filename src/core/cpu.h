@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "core/idle_loop.h"
+
 namespace korvanta {
 
 class Console;
@@ -24,8 +26,20 @@ private:
     // Rebases the frame's timestamps and delivers the frame-start NMI.
     void StartFrame();
     bool SramEnabled() const;
+    // After an instruction that strobed the pads (m.cycles current): the
+    // cycles of the passes that repeat the last one and the next check's
+    // time, or a `due` of 0 when a check is due now. Kept out of Run, where
+    // the call's registers would crowd the loop's.
+    struct PassSkip {
+        uint32_t cycles = 0;
+        uint32_t due = 0;
+    };
+    [[gnu::noinline]] PassSkip SkipRepeatingPasses(RunMode mode, uint16_t pc, const LoopRegisters& registers);
 
     Console& console_;
+    // Kept here rather than in Run's frame: its copy of work RAM would
+    // keep the loop watch from living in registers.
+    PassWatch passWatch_;
 };
 
 }  // namespace korvanta

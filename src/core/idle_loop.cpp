@@ -323,6 +323,49 @@ uint32_t RunDelayPasses(const DelayLoop& loop, BatchRegisters& r, uint32_t cycle
     return spent;
 }
 
+uint32_t RepeatingPassCycles(const Console& console, PassWatch& watch, uint16_t head, const LoopRegisters& registers,
+                             uint32_t cycles, uint32_t checkAt) {
+    watch.strobed = false;
+    if (watch.restart) {
+        watch.restart = false;
+        watch.arrivals[0].head = watch.arrivals[1].head = PassWatch::kNone;
+        watch.kept = -1;
+    }
+    int i = watch.arrivals[0].head == head ? 0 : watch.arrivals[1].head == head ? 1 : -1;
+    if (i < 0) {
+        // A third head takes the place of the older of the two.
+        i = watch.newest ^ 1;
+        if (watch.kept == i) watch.kept = -1;
+        watch.arrivals[i] = {head, cycles, registers};
+        watch.newest = i;
+        return 0;
+    }
+    watch.newest = i;
+    PassWatch::Arrival& last = watch.arrivals[i];
+    uint32_t period = cycles - last.cycles;
+    // A loop that reads the bits arrives with another count every pass.
+    uint64_t ports = 0;
+    if (last.registers != registers || !console.PortState(ports)) {
+        last = {head, cycles, registers};
+        if (watch.kept == i) watch.kept = -1;
+        return 0;
+    }
+    if (watch.kept == i && watch.ports == ports && watch.ram == console.machine.ram && period != 0 &&
+        checkAt > cycles && checkAt - cycles > period) {
+        // The last pass changed nothing: the next ones repeat it.
+        uint32_t skipped = (checkAt - 1 - cycles) / period * period;
+        last.cycles = cycles + skipped;
+        return skipped;
+    }
+    last.cycles = cycles;
+    // One copy of work RAM: a pass that strobes twice keeps it at the first.
+    if (watch.kept >= 0 && watch.kept != i) return 0;
+    watch.kept = i;
+    watch.ram = console.machine.ram;
+    watch.ports = ports;
+    return 0;
+}
+
 uint32_t RunLoopInOneGo(Console& console, uint16_t head, uint16_t closing, BatchRegisters& registers, uint32_t cycles,
                         uint32_t checkAt, bool& notALoop) {
     TableLoop table;

@@ -12,11 +12,60 @@ namespace korvanta {
 
 class Console;
 
+// The registers a loop run in one go changes, in the Cpu's run-time form
+// (see cpu_arithmetic.h).
+struct BatchRegisters {
+    uint8_t a = 0, x = 0, y = 0, p = 0;
+    uint32_t c = 0, nz = 0;
+};
+
 // What one pass of a loop may not change.
 struct LoopRegisters {
     uint32_t nz = 0, c = 0;
     uint8_t a = 0, x = 0, y = 0, s = 0, p = 0;
     bool operator==(const LoopRegisters&) const = default;
+};
+
+// Pad-polling loops. A title screen that waits for a button strobes the
+// pads and reads them over and over, storing the bits in work RAM, often
+// with a loop inside: none of the loops below. But the pads change only
+// where the frame driver polls input. When an instruction that strobes the
+// pads ends with the registers, work RAM and the pads' shift state exactly
+// as when it last did, and nothing else happened in between (no other
+// register, no cartridge RAM, no timed check), every further pass until the
+// next event is the same, and their cycles are added at once.
+struct PassWatch {
+    static constexpr uint32_t kNone = 0x10000;
+    struct Arrival {
+        uint32_t head = kNone;
+        uint32_t cycles = 0;
+        LoopRegisters registers;
+    };
+    // After the last strobes at two places (a pass may strobe in more than
+    // one): where the next instruction starts, when, and with what registers.
+    std::array<Arrival, 2> arrivals;
+    int newest = 0;
+    int kept = -1;  // the arrival whose work RAM and port state are kept below
+    std::array<uint8_t, 0x800> ram;
+    uint64_t ports = 0;
+    bool strobed = false;   // the instruction running strobed the pads
+    bool watching = false;  // nothing but work RAM and the pads changed since the last strobe
+    bool restart = false;   // the arrivals are older than that
+
+    // Something outside the Cpu, work RAM and the pads may have changed.
+    void Forget() { watching = false; }
+    // An instruction sets the pads' strobe: the first such since the last
+    // Forget starts watching, the next ones are looked at after the
+    // instruction (`checkAt` brought forward).
+    void Strobe(uint32_t& checkAt) {
+        if (watching) {
+            strobed = true;
+            checkAt = 0;
+        } else {
+            watching = true;
+            restart = true;
+        }
+    }
 };
 
 // The Cpu's record of the last backward jump: where it went, when, and
@@ -101,12 +150,6 @@ struct DelayLoop {
 // Whether the code from `head` to the jump at `closing` is a delay loop.
 bool MatchDelayLoop(const Console& console, uint16_t head, uint16_t closing, DelayLoop& loop);
 
-// The registers a loop run in one go changes, in the Cpu's run-time form
-// (see cpu_arithmetic.h).
-struct BatchRegisters {
-    uint8_t a = 0, x = 0, y = 0, p = 0;
-    uint32_t c = 0, nz = 0;
-};
 
 // Runs the passes of `loop` from the head as long as the pass jumps back
 // and ends before `checkAt`; returns the cycles they took.
@@ -118,5 +161,11 @@ uint32_t RunDelayPasses(const DelayLoop& loop, BatchRegisters& registers, uint32
 // whether the code may never be counted as a wait loop either.
 uint32_t RunLoopInOneGo(Console& console, uint16_t head, uint16_t closing, BatchRegisters& registers, uint32_t cycles,
                         uint32_t checkAt, bool& notALoop);
+
+// After an instruction that strobed the pads, with the next at `head`:
+// the cycles of the whole passes that repeat the last one and end before
+// `checkAt`, or 0 (then the arrival is recorded for the next).
+uint32_t RepeatingPassCycles(const Console& console, PassWatch& watch, uint16_t head, const LoopRegisters& registers,
+                             uint32_t cycles, uint32_t checkAt);
 
 }  // namespace korvanta

@@ -55,6 +55,11 @@ public:
         (void)event;
         return false;
     }
+    // For a device whose reads follow only from the reads and strobes before
+    // and from what the frame's input poll set: a number from 0 to 255 that
+    // is the same whenever the next reads would answer the same. -1 for a
+    // device that answers from anything else (the time, the picture, a tape).
+    virtual int32_t SerialState() const { return -1; }
     // Standard pad 2's Start button, which the VS Unisystem coin bit follows.
     virtual bool IsPad2StartDown() const { return false; }
 
@@ -87,6 +92,8 @@ public:
     InputDevice& operator[](int i) { return *devices_[i]; }
     auto begin() { return devices_.begin(); }
     auto end() { return devices_.begin() + count_; }
+    auto begin() const { return devices_.begin(); }
+    auto end() const { return devices_.begin() + count_; }
 
 private:
     std::array<std::unique_ptr<InputDevice>, kMaxInputDevices> devices_;

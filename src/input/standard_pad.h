@@ -23,6 +23,7 @@ public:
     uint8_t Read4017() override;
     // Bit 0 set holds the strobe; the falling write rewinds to A.
     void Write4016(uint8_t value) override;
+    int32_t SerialState() const override { return (strobe_ ? 16 : 0) | position_; }
     bool IsPad2StartDown() const override { return index_ == 1 && buttons_[kPadStart] != 0; }
 
     int Index() const { return index_; }

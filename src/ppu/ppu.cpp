@@ -1,6 +1,7 @@
 #include "ppu/ppu.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/console.h"
 
@@ -12,11 +13,25 @@ Ppu::Ppu(Console& console) : console_(console) {
 }
 
 uint8_t Ppu::ReadStatus() {
+    const Machine& m = console_.machine;
+    if (!m.vblankFlag && !spriteZeroProbeStale && statusSpan_ != 0) {
+        // Worked out at the second read: most games read once a frame.
+        if (statusSpan_ == kStatusSpanUnknown) statusSpan_ = StatusSteadyUntil(statusSince_) - statusSince_;
+        if (m.cycles - statusSince_ < statusSpan_) {
+            scrollToggle = 0;
+            addressToggle = 0;
+            return statusValue_;
+        }
+    }
+    return ReadStatusInFull();
+}
+
+uint8_t Ppu::ReadStatusInFull() {
     Machine& m = console_.machine;
     uint8_t value = ctrl & 0x3F;
     if (spriteZeroProbeStale) RefreshSpriteZeroProbe();
-    if (m.vblankFlag) {
-        value |= 0x80;
+    bool vblank = m.vblankFlag;
+    if (vblank) {
         m.vblankFlag = 0;
         RecomputeOverflowLine();
     }
@@ -25,7 +40,10 @@ uint8_t Ppu::ReadStatus() {
     if (line >= overflowLine) value |= 0x20;
     scrollToggle = 0;
     addressToggle = 0;
-    return value;
+    statusValue_ = value;
+    statusSince_ = m.cycles;
+    statusSpan_ = kStatusSpanUnknown;
+    return vblank ? value | 0x80 : value;
 }
 
 uint8_t Ppu::ReadData() {
@@ -45,6 +63,7 @@ uint8_t Ppu::ReadData() {
 }
 
 void Ppu::WriteControl(uint8_t value) {
+    ForgetStatus();
     if ((ctrl ^ value) & 0x3B) RenderCatchUp(true);
     if ((ctrl ^ value) & 0x28) spriteZeroProbeStale = true;
     console_.machine.nmiEnabled = value >> 7;
@@ -72,8 +91,10 @@ void Ppu::WriteMask(uint8_t value) {
 void Ppu::WriteSpriteAddress(uint8_t value) { spriteAddress = value; }
 
 void Ppu::WriteSpriteData(uint8_t value) {
+    ForgetStatus();
     int address = spriteAddress & 0xFF;
     Sprite& sprite = sprites[address >> 2];
+    pageEntriesKnown_ &= ~(uint64_t{1} << (address >> 2));
     switch (address & 3) {
         case 0: sprite.posY = value; break;
         case 1:
@@ -87,6 +108,7 @@ void Ppu::WriteSpriteData(uint8_t value) {
 }
 
 void Ppu::WriteSpritePage(const uint8_t* source) {
+    ForgetStatus();
     if (spriteAddress & 3) {
         for (int i = 0; i < 256; ++i) WriteSpriteData(source[i]);
         return;
@@ -97,16 +119,23 @@ void Ppu::WriteSpritePage(const uint8_t* source) {
     if (sprites[0].tile != source[((64 - first) & 63) * 4 + 1]) spriteZeroProbeStale = true;
     // Two straight runs: the page's end goes to sprites 0 onwards, its start
     // to sprite `first` onwards.
-    auto decode = [&](const uint8_t* entry, Sprite* sprite, int count) {
-        for (; count > 0; --count, entry += 4, ++sprite) {
-            sprite->posY = entry[0];
-            sprite->tile = entry[1];
-            sprite->SetAttributes(entry[2]);
-            sprite->posX = entry[3];
+    auto decode = [&](const uint8_t* entry, int index, int count) {
+        for (; count > 0; --count, entry += 4, ++index) {
+            uint32_t raw;
+            std::memcpy(&raw, entry, sizeof raw);
+            uint64_t bit = uint64_t{1} << index;
+            if ((pageEntriesKnown_ & bit) && pageEntries_[index] == raw) continue;
+            pageEntries_[index] = raw;
+            pageEntriesKnown_ |= bit;
+            Sprite& sprite = sprites[index];
+            sprite.posY = entry[0];
+            sprite.tile = entry[1];
+            sprite.SetAttributes(entry[2]);
+            sprite.posX = entry[3];
         }
     };
-    decode(source + (64 - first) % 64 * 4, sprites.data(), first);
-    decode(source, sprites.data() + first, 64 - first);
+    decode(source + (64 - first) % 64 * 4, 0, first);
+    decode(source, first, 64 - first);
     spriteAddress &= 0xFF;
 }
 
@@ -194,6 +223,7 @@ uint32_t Ppu::StatusSteadyUntil(uint32_t since) const {
 }
 
 void Ppu::RefreshSpriteZeroProbe() {
+    ForgetStatus();
     spriteZeroProbeStale = false;
     const Sprite& sprite = sprites[0];
     int tile = sprite.tile & 0xFF;

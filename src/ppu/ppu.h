@@ -45,6 +45,9 @@ public:
 
     // Registers as the Bus calls them. ReadStatus also clears the vertical
     // blank flag and both write toggles; ReadData answers the delayed buffer.
+    // Games poll $2002 thousands of times a frame: while the flag is clear
+    // and no line that moves a status bit has been reached, a read answers
+    // what the last full read worked out.
     uint8_t ReadStatus();                    // $2002
     uint8_t ReadData();                      // $2007
     void WriteControl(uint8_t value);        // $2000
@@ -158,6 +161,9 @@ public:
     std::array<uint8_t, kFrameBufferSize> frameBuffer{};
 
 private:
+    uint8_t ReadStatusInFull();
+    // Something a status read answers from has changed.
+    void ForgetStatus() { statusSpan_ = 0; }
     void WritePalette(uint32_t address, uint8_t value);
     void WriteNameTable(uint32_t address, uint8_t value);
     void WriteCharacter(uint32_t address, uint8_t value);
@@ -165,6 +171,19 @@ private:
     // The first line on which status bit 6 reads 1.
     int SpriteZeroHitLine() const;
     void BuildStateTables();
+
+    // The page entries the sprites were last decoded from by WriteSpritePage,
+    // for the sprites whose bit is set: games copy the whole page every
+    // frame, most of it as it was.
+    std::array<uint32_t, 64> pageEntries_{};
+    uint64_t pageEntriesKnown_ = 0;
+
+    // The answer of the last full status read without the vertical-blank
+    // bit, and the cycles from statusSince_ for which it holds (0: none).
+    static constexpr uint32_t kStatusSpanUnknown = UINT32_MAX;
+    uint8_t statusValue_ = 0;
+    uint32_t statusSince_ = 0;
+    uint32_t statusSpan_ = 0;
 
     // Renderer internals.
     void SelectBanks();

@@ -52,6 +52,8 @@ void Ppu::BuildStateTables() {
 }
 
 void Ppu::Reset() {
+    ForgetStatus();
+    pageEntriesKnown_ = 0;
     int keep = mirroring;
     nameTableRam.fill(0);
     attributeCache.fill(0);
@@ -60,6 +62,8 @@ void Ppu::Reset() {
 }
 
 void Ppu::AfterStateLoad() {
+    ForgetStatus();
+    pageEntriesKnown_ = 0;
     // A snapshot is outside data: every value that selects a window, a page
     // offset or a routine is brought back into the range the registers give.
     auto flag = [](uint8_t& value) { value = value ? 1 : 0; };
