@@ -5,6 +5,7 @@
 #include "app/shell.h"
 #include "disk_fixture.h"
 #include "save_fixture.h"
+#include "text/strings.h"
 
 namespace korvanta::test {
 namespace {
@@ -150,4 +151,23 @@ TEST(ShellSaves, DiskKeysChangeSidesAndEject) {
 }
 
 }  // namespace
+TEST(ShellMessages, CaptionedWithTheProgramNameButTheTimerFailure) {
+    for (MessageKind kind : {MessageKind::Error, MessageKind::Warning, MessageKind::Information, MessageKind::Question})
+        EXPECT_EQ(MessageCaption(kind), kStrCaption);
+    EXPECT_EQ(MessageCaption(MessageKind::TimerFailure), kStrErrorCaption);
+
+    struct NoTimerHost : HeadlessHost {
+        bool StartTimer(uint32_t, bool) override { return false; }
+    } host;
+    ScratchDir dir;
+    dir.Write("korvanta.ini", {});
+    Shell shell(host, SettingsCandidates{dir.path / "korvanta.ini", {}, {}});
+    ASSERT_FALSE(shell.OpenGameFile(dir.File("missing.nes")));
+    EXPECT_FALSE(shell.Start());
+    ASSERT_EQ(host.messages.size(), 2u);
+    EXPECT_EQ(host.messages[0].kind, MessageKind::Error);
+    EXPECT_EQ(host.messages[1].kind, MessageKind::TimerFailure);
+    EXPECT_EQ(host.messages[1].text, "Timer Initalization failure");
+}
+
 }  // namespace korvanta::test

@@ -68,7 +68,7 @@ Shell::~Shell() { Close(); }
 bool Shell::Start() {
     console.soundOut.Open();
     if (!driver.StartTimer(true)) {
-        ShowStringMessage(host, MessageKind::Error, 8);
+        ShowStringMessage(host, MessageKind::TimerFailure, 8);
         return false;
     }
     return true;

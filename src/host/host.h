@@ -15,8 +15,10 @@ class Display;
 class Ppu;
 class WaveOutput;
 
-// Message box kinds: the icon and buttons a desktop host shows.
-enum class MessageKind { Error, Warning, Information, Question };
+// Message box kinds: the icon and buttons a desktop host shows. Every box
+// is captioned with the program's name but the timer failure that ends the
+// start-up, captioned "Error".
+enum class MessageKind { Error, Warning, Information, Question, TimerFailure };
 
 // A joystick's axis limits, as the system reports them.
 struct JoystickCaps {

@@ -82,6 +82,11 @@ const char* GetString(uint32_t id);
 // The text with printf-style fields filled, or "" when the id has no text.
 std::string FormatString(uint32_t id, ...);
 
+// The string a message box of this kind is captioned with.
+inline uint32_t MessageCaption(MessageKind kind) {
+    return kind == MessageKind::TimerFailure ? kStrErrorCaption : kStrCaption;
+}
+
 // A message box with a string-table text; fields as for FormatString.
 bool ShowStringMessage(Host& host, MessageKind kind, uint32_t id, ...);
 

@@ -60,9 +60,9 @@ bool SdlHost::CreateWindow(int scale) {
 
 bool SdlHost::ShowMessage(std::string_view text, MessageKind kind) {
     std::string message(text);
-    const char* caption = GetString(kind == MessageKind::Error ? kStrErrorCaption : kStrCaption);
+    const char* caption = GetString(MessageCaption(kind));
     if (kind != MessageKind::Question) {
-        Uint32 flags = kind == MessageKind::Error ? SDL_MESSAGEBOX_ERROR
+        Uint32 flags = kind == MessageKind::Error || kind == MessageKind::TimerFailure ? SDL_MESSAGEBOX_ERROR
                        : kind == MessageKind::Warning ? SDL_MESSAGEBOX_WARNING
                                                       : SDL_MESSAGEBOX_INFORMATION;
         if (SDL_ShowSimpleMessageBox(flags, caption, message.c_str(), window_) != 0)

@@ -25,13 +25,14 @@ Win32Host::~Win32Host() {
 }
 
 bool Win32Host::ShowMessage(std::string_view text, MessageKind kind) {
-    const char* caption = GetString(kind == MessageKind::Error ? kStrErrorCaption : kStrCaption);
+    const char* caption = GetString(MessageCaption(kind));
     std::string_view captionText = caption ? caption : "";
     switch (kind) {
         case MessageKind::Question: return ShowMessageEx(captionText, MB_YESNO, text) == IDYES;
         case MessageKind::Information: ShowMessageEx(captionText, MB_OK | MB_ICONINFORMATION, text); break;
         case MessageKind::Warning: ShowMessageEx(captionText, MB_OK | MB_ICONWARNING, text); break;
-        case MessageKind::Error: ShowMessageEx(captionText, MB_OK, text); break;
+        case MessageKind::Error:
+        case MessageKind::TimerFailure: ShowMessageEx(captionText, MB_OK, text); break;
     }
     return true;
 }
