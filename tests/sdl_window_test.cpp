@@ -220,7 +220,7 @@ TEST_F(DesktopProgram, BadStartsShowAMessageAndDoNotCrash) {
         bool settingsUnreadable;
     };
     const Case cases[] = {
-        {"missing game", "'" + folder + "/missing.nes'", "Error", false},
+        {"missing game", "'" + folder + "/missing.nes'", "Korvanta", false},
         {"unreadable settings file", "", "Korvanta", true},
     };
     for (const Case& c : cases) {

@@ -96,16 +96,16 @@ TEST_F(WindowsProgram, SizeCommandsSetTheClientArea) {
     }
 }
 
-// A missing game shows the loader's message in the chosen language (its
-// caption from that language's string table); after the test closes it
-// the program goes on and ends through its window.
+// A missing game shows the loader's message in the chosen language,
+// captioned with the program's name (string 98, the same in every table);
+// after the test closes it the program goes on and ends through its window.
 TEST_F(WindowsProgram, MissingGameShowsAMessageBox) {
     struct Case {
         const char* language;
         const char* caption;
         const char* closeKey;  // File, Close's access key in that language's menu
     };
-    for (const Case& c : {Case{"1033", "Error", "c"}, Case{"1041", "エラー", "x"}}) {
+    for (const Case& c : {Case{"1033", "Korvanta", "c"}, Case{"1041", "Korvanta", "x"}}) {
         WriteIni(std::string("[Language]\r\nLanguage=") + c.language + "\r\n");
         EXPECT_EQ(Script("program missing.nes & pid=$!\n"
                          "id=$(window '" + std::string(c.caption) + "') || stop 3\n"
@@ -208,9 +208,9 @@ TEST_F(WindowsProgram, Velka1PlugInGivesTraditionalChinese) {
     EXPECT_NE(ReadText(folder + "/korvanta.ini").find("PlugInFile=Velka1.kpl"), std::string::npos);
 
     // The next start: the missing game's box is captioned with the
-    // plug-in's string 99, and the menu is the plug-in's.
+    // plug-in's string 98, and the menu is the plug-in's.
     ASSERT_EQ(Script("program --ui-list ui.txt missing.nes & pid=$!\n"
-                     "id=$(window '錯誤') || stop 3\n"
+                     "id=$(window 'Korvanta') || stop 3\n"
                      "xdotool windowfocus --sync $id; xdotool key Return\n"
                      "main=$(window 'Korvanta Ver5.1') || stop 4\n"
                      "xdotool windowfocus --sync $main; xdotool key alt+f; sleep 0.3; xdotool key x\n"

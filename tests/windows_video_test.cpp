@@ -86,7 +86,7 @@ TEST_F(WindowsProgram, DirectDrawFullScreenShowsTheSamePicture) {
 TEST_F(WindowsProgram, FullScreenThatCannotBeSetFallsBackToTheWindow) {
     WriteIni(kRealTime + "[DisplayMode]\r\nBootReso=1024x768x32\r\nDrawMode6=17\r\n");
     ASSERT_EQ(Script("program --quit-after-frames 200 --window-shot window.png demo.nes & pid=$!\n"
-                     "box=$(window 'Error') || stop 3\n"
+                     "box=$(window 'Korvanta') || stop 3\n"
                      "xdotool windowfocus --sync $box; sleep 0.3; xdotool key Return\n"
                      "ended || stop 4; wait $pid"),
               0);
