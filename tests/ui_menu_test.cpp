@@ -112,13 +112,17 @@ TEST(MainMenu, ListsExpandToEntriesOrPlaceholders) {
 
     state.gameLoaded = true;
     state.extDevices[0] = "&VS Unisystem";
+    state.extDevices[1] = "&Second";
     state.recentFiles[1] = "/g/b.nes";
     state.recentFolders[0] = "/g";
+    // Each device item goes in at the top: the board's last comes first.
     devices = ExpandList(MenuList::ExtDevices, state, kLanguageEnglish);
-    ASSERT_EQ(devices.size(), 1u);
-    EXPECT_EQ(devices[0].id, kCmdExtDevice);
-    EXPECT_TRUE(CommandAllowed(kCmdExtDevice, state));
-    EXPECT_FALSE(CommandAllowed(kCmdExtDevice + 1, state));
+    ASSERT_EQ(devices.size(), 2u);
+    EXPECT_EQ(devices[0].id, kCmdExtDevice + 1);
+    EXPECT_EQ(devices[0].text, "&Second");
+    EXPECT_EQ(devices[1].id, kCmdExtDevice);
+    EXPECT_TRUE(CommandAllowed(kCmdExtDevice + 1, state));
+    EXPECT_FALSE(CommandAllowed(kCmdExtDevice + 2, state));
     auto files = ExpandList(MenuList::RecentFiles, state, kLanguageEnglish);
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].id, kCmdRecentFile + 1);

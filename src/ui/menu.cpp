@@ -222,9 +222,11 @@ std::vector<MenuEntry> ExpandList(MenuList list, const MenuState& state, int lan
             if (entries.empty()) entries.push_back({kCmdNoRecentFolder, kNoRecentFolderText.For(languageId), false});
             break;
         case MenuList::ExtDevices:
+            // The board's texts go in at the top one by one, so the last
+            // comes first.
             for (int i = 0; i < kExtDeviceItemsMax && state.gameLoaded; ++i) {
                 if (state.extDevices[i].empty()) break;
-                entries.push_back({kCmdExtDevice + i, state.extDevices[i]});
+                entries.insert(entries.begin(), {kCmdExtDevice + i, state.extDevices[i]});
             }
             if (entries.empty()) entries.push_back({kCmdNoExtDevice, StringText(kStrNoExtDevice).For(languageId), false});
             break;
