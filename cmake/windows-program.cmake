@@ -49,3 +49,12 @@ set_target_properties(NoMenuPlugIn PROPERTIES PREFIX "" SUFFIX ".kpl" OUTPUT_NAM
                       LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/test-plugins
                       RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/test-plugins)
 target_link_options(NoMenuPlugIn PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--kill-at -s)
+
+# The same code with a few resources, one of them a message whose printf
+# fields differ from the English text's.
+add_library(BadFormatPlugIn SHARED ${CMAKE_SOURCE_DIR}/tests/plugins/no_menu_plugin.cpp
+            ${CMAKE_SOURCE_DIR}/tests/plugins/bad_format_plugin.rc)
+set_target_properties(BadFormatPlugIn PROPERTIES PREFIX "" SUFFIX ".kpl" OUTPUT_NAME BadFormat
+                      LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/test-plugins
+                      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/test-plugins)
+target_link_options(BadFormatPlugIn PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--kill-at -s)

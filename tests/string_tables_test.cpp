@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "text/strings.h"
+
 namespace {
 
 struct Entry {
@@ -78,6 +80,28 @@ TEST(StringTables, FixedTextsStayAsTheyAre) {
     }
     EXPECT_EQ(text(kChinese, 60000), "新細明體");
     EXPECT_EQ(text(kEnglish, 60000), "MS Sans Serif");
+}
+
+// A loaded translation is used as a format with the English text's
+// arguments: one asking for other fields gives way to the English text.
+TEST(StringTables, TranslationsWithOtherFieldsGiveWayToEnglish) {
+    const char* english = korvanta::FindString(korvanta::BuiltInStringTable(0x409), 3);
+    ASSERT_STREQ(english, "Couldn't open file.(%s)");
+    struct Case {
+        const char* text;
+        bool kept;
+    } cases[] = {
+        {"No file (%s)", true},           {"%%(%s) 100%%", true},   {"No file", false},
+        {"No file (%d)", false},          {"(%s) (%s)", false},     {"(%s)%n", false},
+        {"(%-20.5s)", true},              {"(%ls)", false},         {"(%s) %", false},
+        {"(%*s)", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(korvanta::CheckedTranslation(3, c.text), c.kept ? c.text : english) << c.text;
+    // The fields count by the argument they read, not by their spelling.
+    EXPECT_EQ(korvanta::FormatFields("%ld %lX %5.2f %c"), korvanta::FormatFields("%li %lu %g %c"));
+    EXPECT_NE(korvanta::FormatFields("%d"), korvanta::FormatFields("%ld"));
+    // An id the English table lacks is never formatted by the program.
+    EXPECT_STREQ(korvanta::CheckedTranslation(12345, "%s%s"), "%s%s");
 }
 
 }  // namespace

@@ -93,6 +93,23 @@ TEST_F(WindowsProgram, LanguageDialogRefusesAPlugInWithoutMenu) {
     EXPECT_EQ(ReadText(folder + "/korvanta.ini").find("PlugInFile=NoMenu.kpl"), std::string::npos);
 }
 
+// A plug-in whose "Couldn't open file" message asks for sixteen texts: the
+// program passes one, so the English message stands in and the program
+// goes on (formatted as translated it read what was never passed).
+TEST_F(WindowsProgram, PlugInMessageWithOtherFieldsGivesWayToEnglish) {
+    const std::string plugIn = fs::path(kProgram).parent_path().string() + "/test-plugins/BadFormat.kpl";
+    if (!fs::exists(plugIn)) GTEST_SKIP() << "no test plug-in (scripts/build-windows.sh makes it)";
+    fs::copy_file(plugIn, folder + "/BadFormat.kpl");
+    WriteIni("[Language]\r\nLanguage=1028\r\nPlugInFile=BadFormat.kpl\r\n");
+    ASSERT_EQ(Script("program missing.nes & pid=$!\n"
+                     "box=$(window 'Korvanta') || stop 3\n"
+                     "xdotool windowfocus --sync $box; sleep 0.3; xdotool key Return\n"
+                     "main=$(window 'Korvanta Ver5.1') || stop 4\n"
+                     "sleep 1; menu $main f c; ended || stop 5; wait $pid"),
+              0);
+    EXPECT_NE(ReadText(folder + "/korvanta.ini").find("PlugInFile=BadFormat.kpl"), std::string::npos);
+}
+
 // File, New, Create NES: the demo's dumps typed in with mapper 0 and
 // vertical mirroring; Create writes the image (the demo again, byte for
 // byte), opens it and closes the dialog.

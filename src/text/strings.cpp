@@ -82,10 +82,54 @@ void SelectStringTable(std::span<const StringEntry> table, int32_t language) {
 
 int32_t CurrentLanguage() { return currentLanguage; }
 
-const char* GetString(uint32_t id) {
-    auto it = std::lower_bound(current.begin(), current.end(), id,
+const char* GetString(uint32_t id) { return FindString(current, id); }
+
+const char* FindString(std::span<const StringEntry> table, uint32_t id) {
+    auto it = std::lower_bound(table.begin(), table.end(), id,
                                [](const StringEntry& e, uint32_t key) { return e.id < key; });
-    return it != current.end() && it->id == id ? it->text : nullptr;
+    return it != table.end() && it->id == id ? it->text : nullptr;
+}
+
+std::string FormatFields(std::string_view text) {
+    std::string fields;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') continue;
+        if (++i < text.size() && text[i] == '%') continue;
+        auto skip = [&](std::string_view set) {
+            while (i < text.size() && set.find(text[i]) != std::string_view::npos) {
+                if (text[i] == '*') fields += '*';
+                ++i;
+            }
+        };
+        skip("-+ #0");
+        skip("0123456789*");
+        if (i < text.size() && text[i] == '.') {
+            ++i;
+            skip("0123456789*");
+        }
+        // The length modifiers change the argument's size.
+        size_t lengthStart = i;
+        skip("hlLqjzt");
+        fields += text.substr(lengthStart, i - lengthStart);
+        if (i >= text.size()) return fields + '?';
+        // The argument each conversion reads, not its spelling: "%lx" may
+        // stand where "%lu" stood.
+        switch (text[i]) {
+            case 'd': case 'i': fields += 'd'; break;
+            case 'o': case 'u': case 'x': case 'X': fields += 'u'; break;
+            case 'e': case 'E': case 'f': case 'F': case 'g': case 'G': case 'a': case 'A': fields += 'f'; break;
+            case 'c': case 's': case 'p': case 'n': fields += text[i]; break;
+            default: fields += '?';
+        }
+        fields += ';';
+    }
+    return fields;
+}
+
+const char* CheckedTranslation(uint32_t id, const char* text) {
+    const char* english = FindString(kEnglish, id);
+    if (!english || !text || FormatFields(english) == FormatFields(text)) return text;
+    return english;
 }
 
 std::string FormatString(uint32_t id, ...) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "host/host.h"
 
@@ -78,6 +79,17 @@ int32_t CurrentLanguage();
 // The text of an identifier in the current language, or null when the table
 // has none (callers then show nothing).
 const char* GetString(uint32_t id);
+// The same in a given table (ascending by id).
+const char* FindString(std::span<const StringEntry> table, uint32_t id);
+
+// The printf fields of a text in order, by the argument each reads (with
+// its size and any '*' width or precision); "%%" is no field.
+std::string FormatFields(std::string_view text);
+// A text loaded from elsewhere for an identifier: the text itself, or the
+// English one when their fields differ, since the program formats it with
+// the English text's arguments (a translation asking for others would read
+// arguments never passed).
+const char* CheckedTranslation(uint32_t id, const char* text);
 
 // The text with printf-style fields filled, or "" when the id has no text.
 std::string FormatString(uint32_t id, ...);

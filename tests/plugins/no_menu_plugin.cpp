@@ -1,6 +1,7 @@
 // A language plug-in for the Windows program's tests that answers every
-// information request as Velka1 does but carries no resources at all: the
-// language dialog must refuse it (no menu 103) and stay open.
+// information request as Velka1 does. Built alone it carries no resources
+// at all: the language dialog must refuse it (no menu 103) and stay open.
+// Built with bad_format_plugin.rc it carries a mistranslated message.
 #include <windows.h>
 
 #include <cstdint>

@@ -107,8 +107,9 @@ bool LoadStringTable(int32_t language, HMODULE plugIn) {
             WORD length = *data++;
             if (length > end - data) break;
             if (length > 0) {
+                auto stringId = static_cast<uint32_t>((block - 1) * 16 + j);
                 table.texts.push_back(Narrow(std::wstring_view(data, length)));
-                table.entries.push_back({static_cast<uint32_t>((block - 1) * 16 + j), table.texts.back().c_str()});
+                table.entries.push_back({stringId, CheckedTranslation(stringId, table.texts.back().c_str())});
             }
             data += length;
         }
