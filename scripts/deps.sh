@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building and testing need on Debian 12 (as root, or via sudo).
 set -euo pipefail
-packages=(cmake ninja-build g++ clang libgtest-dev libgmock-dev libbenchmark-dev cc65 libsdl2-dev libimgui-dev fonts-droid-fallback xvfb xauth xdotool x11-utils imagemagick)
+packages=(cmake ninja-build g++ clang libgtest-dev libgmock-dev libbenchmark-dev cc65 libsdl2-dev libimgui-dev fonts-droid-fallback fonts-dejavu-core xvfb xauth xdotool x11-utils imagemagick)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

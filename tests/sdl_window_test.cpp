@@ -180,6 +180,45 @@ TEST_F(DesktopProgram, FirstStartRunsGamesInRealTime) {
     EXPECT_NE(text.find("FullSpeed=0"), std::string::npos) << text;
 }
 
+// "Language" 0 (a first start) takes the system locale's language, and the
+// file written at exit keeps it.
+TEST_F(DesktopProgram, FirstStartTakesTheLocalesLanguage) {
+    for (const auto& [locale, language] : {std::pair{"ja_JP.UTF-8", "1041"}, std::pair{"zh_TW.UTF-8", "1028"},
+                                           std::pair{"de_DE.UTF-8", "1033"}}) {
+        std::filesystem::remove(folder + "/korvanta.ini");
+        EXPECT_EQ(Script(std::string("unset LC_ALL LC_MESSAGES; export LANG=") + locale +
+                         "\nprogram --scale 1 --quit-after-frames 10"),
+                  0);
+        auto written = test::ReadFileBytes(folder + "/korvanta.ini");
+        std::string text(written.begin(), written.end());
+        EXPECT_NE(text.find(std::string("Language=") + language + "\r\n"), std::string::npos) << locale << "\n" << text;
+    }
+}
+
+// A recent file named in other scripts is drawn in the English menu: its
+// row differs from the same row with every such letter a "?", which is
+// what a missing glyph draws. The game's picture stands still behind it.
+TEST_F(DesktopProgram, FileNamesInOtherScriptsAreDrawn) {
+    const std::string game = test::BuildRom("pad_wait.nes");
+    auto recentRow = [&](const std::string& name) {
+        WriteIni("[Language]\nLanguage=1033\n[RecentFile]\nItem0=/g/" + name + ".nes\n");
+        std::filesystem::remove(folder + "/row.rgb");
+        EXPECT_EQ(Script("program --scale 2 '" + game + "' & pid=$!\n"
+                         "id=$(window 'Korvanta Ver5.1') || { kill -9 $pid; exit 3; }\n"
+                         "sleep 1; xdotool windowfocus --sync $id; xdotool key alt+f; sleep 1\n"
+                         "import -window $id -crop 200x14+8+192 -depth 8 'rgb:" + folder + "/row.rgb'\n"
+                         "kill -TERM $pid; wait $pid"),
+                  0)
+            << name;
+        return test::ReadFileBytes(folder + "/row.rgb");
+    };
+    for (const auto& [name, unknown] : {std::pair{"Привет – Ωμέγα", "?????? ? ?????"}, std::pair{"ゲーム テスト", "??? ???"}}) {
+        auto drawn = recentRow(name);
+        ASSERT_EQ(drawn.size(), 200u * 14 * 3) << name;
+        EXPECT_NE(drawn, recentRow(unknown)) << name;
+    }
+}
+
 // A movie recorded in the window while A is held replays the held key with
 // no key pressed.
 TEST_F(DesktopProgram, MovieRecordedFromKeysReplaysThem) {

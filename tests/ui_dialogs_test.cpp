@@ -400,6 +400,14 @@ TEST(SmallDialogs, AboutScrollsAndLanguageChoosesAnEntryWithMenus) {
     dialog.selected = 0;
     EXPECT_TRUE(dialog.Ok(host, settings));
     EXPECT_EQ(settings.language, kLanguageEnglish);
+
+    // "Language" 0 takes the system locale's language where there is one.
+    const std::pair<const char*, int> locales[] = {
+        {"ja_JP.UTF-8", kLanguageJapanese}, {"ja", kLanguageJapanese},           {"zh_TW.UTF-8", kLanguageChinese},
+        {"zh_HK", kLanguageChinese},        {"zh_CN.UTF-8", kLanguageEnglish},   {"de_DE.UTF-8@euro", kLanguageEnglish},
+        {"C", kLanguageEnglish},            {"", kLanguageEnglish},              {"jam_JM", kLanguageEnglish},
+    };
+    for (const auto& [locale, language] : locales) EXPECT_EQ(LanguageOfLocale(locale), language) << locale;
 }
 
 TEST(SmallDialogs, VsBoxesAndPaletteNames) {

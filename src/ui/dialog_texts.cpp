@@ -24,6 +24,8 @@ namespace {
 constexpr DialogText kTexts[] = {
     {kDlgCommon, kTextOk, {"OK", "OK", "確定"}},
     {kDlgCommon, kTextCancel, {"Cancel", "キャンセル", "取消"}},
+    {kDlgCommon, kTextYes, {"Yes", "はい", "是"}},
+    {kDlgCommon, kTextNo, {"No", "いいえ", "否"}},
     {kDlgCommon, kTextBrowse, {"...", "...", "..."}},
 
     {kDlgFileBrowser, kTextOpenTitle, {"Open", "開く", "開啟"}},

@@ -37,6 +37,8 @@ enum CommonText : int {
     kTextTitle = 0,
     kTextOk = 1,
     kTextCancel = 2,
+    kTextYes = 3,  // the question boxes' buttons
+    kTextNo = 4,
     kTextOpenTitle = 10,
     kTextSaveTitle = 11,
     kTextBrowse = 12,

@@ -13,4 +13,11 @@ std::string UiText::For(int languageId) const {
     return text && *text ? text : english;
 }
 
+int LanguageOfLocale(std::string_view locale) {
+    std::string_view name = locale.substr(0, locale.find_first_of(".@"));
+    if (name == "ja" || name.starts_with("ja_")) return kLanguageJapanese;
+    if (name == "zh_TW" || name == "zh_HK") return kLanguageChinese;
+    return kLanguageEnglish;
+}
+
 }  // namespace korvanta

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace korvanta {
 
@@ -13,6 +14,10 @@ inline constexpr int kLanguageEnglish = 0x409;
 inline constexpr int kLanguageJapanese = 0x411;
 inline constexpr int kLanguageChinese = 0x404;  // Traditional Chinese
 inline constexpr std::array<int, 3> kUiLanguages{kLanguageEnglish, kLanguageJapanese, kLanguageChinese};
+
+// The program's language for a system locale name ("ja_JP.UTF-8"):
+// Japanese for ja, Traditional Chinese for zh_TW and zh_HK, else English.
+int LanguageOfLocale(std::string_view locale);
 
 struct UiText {
     const char* english = "";

@@ -272,7 +272,7 @@ void MoviePanel(SdlUi& ui, Shell& shell, bool record) {
 void CreateNesPanel(SdlUi& ui, Shell& shell) {
     CreateNesDialog model;
     Texts t(kDlgCreateNes, ui.Language());
-    ui.dropHandler = [&model](const std::string& file) { model.DropFiles({file}); };
+    ui.dropHandler = [&model](const std::vector<std::string>& files) { model.DropFiles(files); };
     ui.RunModal([&] {
         bool open = BeginDialog(t, 560);
         CreateNesValues& v = model.values;

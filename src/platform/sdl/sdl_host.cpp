@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "text/strings.h"
+#include "ui/dialog_texts.h"
 #include "video/colour_table.h"
 #include "video/display.h"
 
@@ -69,9 +70,11 @@ bool SdlHost::ShowMessage(std::string_view text, MessageKind kind) {
             SDL_Log("%s", message.c_str());
         return true;
     }
+    const std::string yes = DialogString(kDlgCommon, kTextYes, CurrentLanguage());
+    const std::string no = DialogString(kDlgCommon, kTextNo, CurrentLanguage());
     const SDL_MessageBoxButtonData buttons[] = {
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
-        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, yes.c_str()},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, no.c_str()},
     };
     SDL_MessageBoxData data{SDL_MESSAGEBOX_INFORMATION, window_, caption, message.c_str(), 2, buttons, nullptr};
     int pressed = 0;

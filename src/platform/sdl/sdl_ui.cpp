@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <type_traits>
 #include <utility>
 
 #include "app/shell.h"
@@ -31,7 +33,19 @@ constexpr const char* kCjkFonts[] = {
     "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
     "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
 };
+// Fonts with the other alphabets and the punctuation.
+constexpr const char* kAlphabetFonts[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+    "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
+};
 constexpr float kFontSize = 16.0f;
+
+// The locale messages are shown in, as the C library would choose it.
+std::string_view SystemLocale() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        if (const char* value = std::getenv(name); value && *value) return value;
+    return {};
+}
 
 // The letter after "&" in a menu text, lower case, or 0.
 char AccessKey(std::string_view text) {
@@ -73,7 +87,8 @@ bool SdlUi::Init() {
         return false;
     }
     ready_ = true;
-    int32_t stored = shell_.settings.language.language;
+    int32_t& stored = shell_.settings.language.language;
+    if (stored == 0) stored = LanguageOfLocale(SystemLocale());
     language_ = stored == kLanguageJapanese || stored == kLanguageChinese ? stored : kLanguageEnglish;
     SelectLanguage(language_);  // the messages follow the menus
     LoadFonts();
@@ -84,32 +99,43 @@ bool SdlUi::Init() {
     return true;
 }
 
+static_assert(std::is_same_v<ImWchar, unsigned short>, "cjkRanges_ holds ImWchar");
+
 void SdlUi::LoadFonts() {
     ImGuiIO& io = ImGui::GetIO();
     io.Fonts->Clear();
-    // The built-in font draws Latin text; a CJK font is merged into it for
-    // the kana and ideographs (such fonts often lack Latin letters).
-    // English keeps the built-in font's own crisp size.
+    // The built-in font draws Latin text. Merged into it, in every language
+    // (file names and the language list may be in any script): a font with
+    // the other alphabets and punctuation ("–"), then a CJK font for the
+    // kana and ideographs, all of Chinese for Chinese, else the common ones
+    // (such fonts often lack the rest). English keeps the built-in font's
+    // own crisp size.
+    const float size = language_ == kLanguageEnglish ? 13.0f : kFontSize;
     ImFontConfig latin;
-    if (language_ != kLanguageEnglish) latin.SizePixels = kFontSize;
+    if (language_ != kLanguageEnglish) latin.SizePixels = size;
     io.Fonts->AddFontDefault(&latin);
-    if (language_ != kLanguageEnglish) {
-        const ImWchar* ranges = language_ == kLanguageJapanese ? io.Fonts->GetGlyphRangesJapanese()
-                                                               : io.Fonts->GetGlyphRangesChineseFull();
-        ImFontConfig merge;
-        merge.MergeMode = true;
-        bool merged = false;
-        for (const char* path : kCjkFonts) {
+    static const ImWchar kAlphabets[] = {0x0100, 0x052F, 0x1E00, 0x1FFF, 0x2000, 0x206F, 0x20A0, 0x20CF,
+                                         0x2100, 0x21FF, 0x2460, 0x24FF, 0x25A0, 0x25FF, 0};
+    ImFontGlyphRangesBuilder builder;
+    builder.AddRanges(io.Fonts->GetGlyphRangesKorean());
+    builder.AddRanges(language_ == kLanguageChinese ? io.Fonts->GetGlyphRangesChineseFull()
+                                                    : io.Fonts->GetGlyphRangesJapanese());
+    ImVector<ImWchar> ranges;
+    builder.BuildRanges(&ranges);
+    cjkRanges_.assign(ranges.begin(), ranges.end());
+    auto merge = [&](std::span<const char* const> paths, const ImWchar* glyphs) {
+        ImFontConfig config;
+        config.MergeMode = true;
+        for (const char* path : paths) {
             std::error_code error;
-            if (!fs::exists(path, error)) continue;
-            if (io.Fonts->AddFontFromFileTTF(path, kFontSize, &merge, ranges)) {
-                merged = true;
-                break;
-            }
+            if (fs::exists(path, error) && io.Fonts->AddFontFromFileTTF(path, size, &config, glyphs)) return true;
         }
-        // Without such a font the texts show as boxes: say why once.
-        if (!merged) std::fprintf(stderr, "korvanta: no font with Japanese or Chinese glyphs found (fonts-droid-fallback)\n");
-    }
+        return false;
+    };
+    merge(kAlphabetFonts, kAlphabets);
+    // Without such a font those texts show as boxes: say why once.
+    if (!merge(kCjkFonts, cjkRanges_.data()))
+        std::fprintf(stderr, "korvanta: no font with Japanese or Chinese glyphs found (fonts-droid-fallback)\n");
     io.Fonts->Build();
     ImGui_ImplSDLRenderer_DestroyFontsTexture();
 }
@@ -332,6 +358,7 @@ void SdlUi::RunModal(const std::function<bool()>& panel) {
     shell_.driver.modal = true;
     bool open = true;
     closeModal_ = false;
+    std::vector<std::string> dropped;
     while (open && !closeModal_ && !quitRequested) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
@@ -340,9 +367,16 @@ void SdlUi::RunModal(const std::function<bool()>& panel) {
                 continue;
             ImGui_ImplSDL2_ProcessEvent(&event);
             if (event.type == SDL_QUIT) quitRequested = true;
+            // The files of one drop come one event each: the handler
+            // takes them together, as the first of them names the output.
+            if (event.type == SDL_DROPBEGIN) dropped.clear();
             if (event.type == SDL_DROPFILE) {
-                if (dropHandler) dropHandler(event.drop.file);
+                dropped.push_back(event.drop.file);
                 SDL_free(event.drop.file);
+            }
+            if (event.type == SDL_DROPCOMPLETE && !dropped.empty()) {
+                if (dropHandler) dropHandler(dropped);
+                dropped.clear();
             }
         }
         ImGui_ImplSDLRenderer_NewFrame();

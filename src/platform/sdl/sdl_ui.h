@@ -51,7 +51,7 @@ public:
     // when the press was taken, and then it reaches nothing else.
     std::function<bool(int)> keyCapture;
     // Files dropped on the window while a dialog that takes them is open.
-    std::function<void(const std::string&)> dropHandler;
+    std::function<void(const std::vector<std::string>&)> dropHandler;
     // A modal file browser; empty when cancelled. `filterId` names a
     // "~"-separated filter string; `defaultExtension` is added on saving.
     std::string ChooseFile(bool save, uint32_t filterId, const char* defaultExtension);
@@ -95,6 +95,8 @@ private:
     bool popupOpen_ = false;
     bool closeMenus_ = false;  // Escape: close the open menu or popup
     int savedRunState_ = 0;
+    // The CJK font's glyph ranges, which the font atlas reads from.
+    std::vector<unsigned short> cjkRanges_;
 };
 
 }  // namespace korvanta
