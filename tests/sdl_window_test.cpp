@@ -2,6 +2,7 @@
 // under a virtual display for some frames and read the window's pixels back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -217,6 +218,26 @@ TEST_F(DesktopProgram, FileNamesInOtherScriptsAreDrawn) {
         ASSERT_EQ(drawn.size(), 200u * 14 * 3) << name;
         EXPECT_NE(drawn, recentRow(unknown)) << name;
     }
+}
+
+// The Edit menu opened while the game runs shows it running (Run grayed,
+// Stop enabled), though the open menu pauses it.
+TEST_F(DesktopProgram, EditMenuShowsTheRunStateItOpenedOn) {
+    WriteIni("[Language]\nLanguage=1033\n");
+    ASSERT_EQ(Script("program --scale 2 '" + test::BuildRom("pad_wait.nes") + "' & pid=$!\n"
+                     "id=$(window 'Korvanta Ver5.1') || { kill -9 $pid; exit 3; }\n"
+                     "sleep 1; xdotool windowfocus --sync $id; xdotool key alt+e; sleep 1\n"
+                     "import -window $id -crop 60x14+52+44 -depth 8 'rgb:" + folder + "/run.rgb'\n"
+                     "import -window $id -crop 60x14+52+61 -depth 8 'rgb:" + folder + "/stop.rgb'\n"
+                     "kill -TERM $pid; wait $pid"),
+              0);
+    // Enabled items are drawn in white, grayed ones in mid-gray.
+    auto brightest = [&](const char* name) {
+        auto pixels = test::ReadFileBytes(folder + "/" + name);
+        return pixels.empty() ? 0 : *std::max_element(pixels.begin(), pixels.end());
+    };
+    EXPECT_LT(brightest("run.rgb"), 0xC0);
+    EXPECT_GE(brightest("stop.rgb"), 0xF0);
 }
 
 // A movie recorded in the window while A is held replays the held key with

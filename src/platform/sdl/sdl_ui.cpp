@@ -271,6 +271,8 @@ void SdlUi::DrawMenuBar(bool enabled) {
     }
     MenuState state = shell_.MenuStateNow();
     state.unavailable = unavailable;
+    // The menu shows the game as it was when the menu opened, not paused.
+    if (menuOpen_) state.running = savedRunState_ == 1;
     bool anyOpen = false;
     if (ImGui::BeginMainMenuBar()) {
         auto menus = MainMenu();
