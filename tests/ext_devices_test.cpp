@@ -368,6 +368,14 @@ TEST(MouseMessages, ReachTheMouseStateAndTheGun) {
     EXPECT_EQ(gun.Y(), -1);
     EXPECT_TRUE(NoteMouseButton(f.input, MouseButton::Right, false, 60, 60));
     EXPECT_EQ(f.input.mouse.buttons, kMouseLeft);
+
+    // In full screen a left click shows or hides the menu bar unless the
+    // mouse is played with.
+    for (int selection = kExtNone; selection <= kExtThreeDSystem; ++selection) {
+        f.console().machine.extDeviceSelection = selection;
+        bool played = selection == kExtOpticalGun || selection == kExtArkanoidPaddle || selection == kExtOekakidsTablet;
+        EXPECT_EQ(LeftClickTogglesMenuBar(f.input), !played) << selection;
+    }
 }
 
 // The tablet's 19 bits: clocked by rising edges of bit 1 with bit 0 held.

@@ -49,4 +49,9 @@ bool NoteMouseButton(InputSystem& input, MouseButton button, bool down, int32_t 
     return input.console.devices[gun].PointerEvent(1, event);
 }
 
+bool LeftClickTogglesMenuBar(const InputSystem& input) {
+    int selection = input.console.machine.extDeviceSelection;
+    return selection != kExtOpticalGun && selection != kExtArkanoidPaddle && selection != kExtOekakidsTablet;
+}
+
 }  // namespace korvanta

@@ -36,5 +36,9 @@ void NoteMouseMove(InputSystem& input, int32_t clientX, int32_t clientY);
 // opens the popup menu instead.
 enum class MouseButton { Left, Right };
 bool NoteMouseButton(InputSystem& input, MouseButton button, bool down, int32_t clientX, int32_t clientY);
+// Whether a left click in full screen shows or hides the menu bar: not
+// while the mouse is the gun, the paddle or the tablet, which are played
+// with that button.
+bool LeftClickTogglesMenuBar(const InputSystem& input);
 
 }  // namespace korvanta

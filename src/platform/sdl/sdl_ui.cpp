@@ -184,12 +184,10 @@ bool SdlUi::TakeEvent(const SDL_Event& event) {
             if (io.WantCaptureMouse) return true;
             // In full screen a left click shows or hides the bar, unless
             // the mouse is the gun, the paddle or the tablet.
-            if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT && host_.FullScreen()) {
-                int selection = shell_.console.machine.extDeviceSelection;
-                if (selection != kExtOpticalGun && selection != kExtArkanoidPaddle && selection != kExtOekakidsTablet) {
-                    ToggleBar();
-                    return true;
-                }
+            if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT && host_.FullScreen() &&
+                LeftClickTogglesMenuBar(shell_.input)) {
+                ToggleBar();
+                return true;
             }
             if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_RIGHT &&
                 !popup.Items().empty())

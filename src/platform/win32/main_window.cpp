@@ -191,7 +191,7 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             bool down = message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN;
             bool taken = NoteMouseButton(shell_.input, left ? MouseButton::Left : MouseButton::Right, down,
                                          GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-            if (left && down && !taken && fullScreen_) ToggleMenuBar();
+            if (left && down && !taken && fullScreen_ && LeftClickTogglesMenuBar(shell_.input)) ToggleMenuBar();
             if (!left && down && !taken) ShowPopup(lParam);
             return 1;
         }
