@@ -323,11 +323,13 @@ TEST(Bandai, EepromSurvivesSaveExitAndReopen) {
 // The barcode -------------------------------------------------------------------
 
 struct BarcodeHost : BoardHost {
-    std::optional<std::string> EditBarcode(std::string_view) override {
-        if (typed.empty()) return std::nullopt;
-        std::string next = typed.front();
-        typed.pop_front();
-        return next;
+    std::optional<std::string> EditBarcode(std::string_view, const BarcodeCheck& accept) override {
+        while (!typed.empty()) {
+            std::string next = typed.front();
+            typed.pop_front();
+            if (accept(next)) return next;
+        }
+        return std::nullopt;
     }
     std::deque<std::string> typed;
 };

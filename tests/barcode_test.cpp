@@ -15,15 +15,18 @@
 namespace korvanta::test {
 namespace {
 
-// Answers the dialogs from a script: each EditBarcode takes the next text
-// (nothing left: Cancel); ShowVsDialog gives `vsChoice`.
+// Answers the dialogs from a script: the barcode dialog takes the typed
+// texts in turn until one is accepted (nothing left: Cancel); ShowVsDialog
+// gives `vsChoice`.
 struct DialogHost : HeadlessHost {
-    std::optional<std::string> EditBarcode(std::string_view text) override {
+    std::optional<std::string> EditBarcode(std::string_view text, const BarcodeCheck& accept) override {
         shownTexts.emplace_back(text);
-        if (typed.empty()) return std::nullopt;
-        std::string next = typed.front();
-        typed.pop_front();
-        return next;
+        while (!typed.empty()) {
+            std::string next = typed.front();
+            typed.pop_front();
+            if (accept(next)) return next;
+        }
+        return std::nullopt;
     }
     std::optional<VsDialogChoice> ShowVsDialog(const VsDialogChoice& current) override {
         vsOpenedWith = current;
@@ -93,15 +96,16 @@ TEST(Barcode, RefusesInvalidText) {
         EXPECT_FALSE(EncodeBarcode(text)) << '"' << text << '"';
 }
 
-TEST(Barcode, DialogAsksAgainOverTheMessageUntilTheCodeIsValid) {
+TEST(Barcode, DialogStaysOpenOverAPlainMessageUntilTheCodeIsValid) {
     DialogHost host;
     BarcodeReader reader;
     host.typed = {"12a4567", "1234567"};
     reader.ShowBarcodeDialog(host);
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].text, "The barcode has invalid value.");
-    // The reopened dialog shows what was typed.
-    EXPECT_EQ(host.shownTexts, (std::vector<std::string>{"", "12a4567"}));
+    EXPECT_EQ(host.messages[0].kind, MessageKind::Error);
+    // One dialog, not closed and opened again over the message.
+    EXPECT_EQ(host.shownTexts, (std::vector<std::string>{""}));
     EXPECT_TRUE(reader.ready);
     EXPECT_EQ(reader.Text(), "1234567");
     std::array<int32_t, 512> taken;
@@ -120,6 +124,8 @@ TEST(Barcode, CancelAndInvalidCodesHandNothingOver) {
     host.typed = {"12"};
     reader.ShowBarcodeDialog(host);
     EXPECT_FALSE(reader.ready);
+    // The next opening shows what was typed.
+    reader.ShowBarcodeDialog(host);
     EXPECT_EQ(host.shownTexts.back(), "12");
     std::array<int32_t, 4> taken{5, 5, 5, 5};
     EXPECT_FALSE(reader.TakeBarcode(taken));

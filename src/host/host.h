@@ -105,11 +105,14 @@ public:
         (void)ppu;
     }
 
-    // The barcode reader's dialog 145 opened on `text`: the edit's text on
-    // OK, nothing on Cancel. The caller checks the code and, when it is
-    // invalid, shows its message and opens the dialog again.
-    virtual std::optional<std::string> EditBarcode(std::string_view text) {
+    // The barcode reader's dialog 145 opened on `text`. OK hands the edit's
+    // text to `accept`, which shows its message and answers false when the
+    // code is invalid: the dialog then stays open with the focus on the
+    // edit. The accepted text, or nothing on Cancel.
+    using BarcodeCheck = std::function<bool(const std::string&)>;
+    virtual std::optional<std::string> EditBarcode(std::string_view text, const BarcodeCheck& accept) {
         (void)text;
+        (void)accept;
         return std::nullopt;
     }
 

@@ -88,10 +88,11 @@ bool BarcodeReader::Confirm(std::string_view typed) {
 void BarcodeReader::ShowBarcodeDialog(Host& host) {
     ready = false;
     // An invalid code keeps the dialog open on the edit, with the text typed.
-    while (std::optional<std::string> typed = host.EditBarcode(text_)) {
-        if (Confirm(*typed)) return;
-        ShowStringMessage(host, MessageKind::Information, kStrBarcodeInvalid);
-    }
+    host.EditBarcode(text_, [&](const std::string& typed) {
+        if (Confirm(typed)) return true;
+        ShowStringMessage(host, MessageKind::Error, kStrBarcodeInvalid);
+        return false;
+    });
 }
 
 bool BarcodeReader::TakeBarcode(std::span<int32_t> destination) const {

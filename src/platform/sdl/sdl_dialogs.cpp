@@ -537,17 +537,24 @@ void AboutPanel(SdlUi& ui) {
     });
 }
 
-std::optional<std::string> BarcodePanel(SdlUi& ui, std::string_view current) {
+std::optional<std::string> BarcodePanel(SdlUi& ui, std::string_view current, const Host::BarcodeCheck& accept) {
     std::string text(current);
     std::optional<std::string> result;
     Texts t(kDlgBarcode, ui.Language());
+    bool focusEdit = true;
     ui.RunModal([&] {
         bool open = BeginDialog(t, 400);
-        if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
+        if (focusEdit) ImGui::SetKeyboardFocusHere();
+        focusEdit = false;
         TextField(t(kBarcodeText), text, kBarcodeTextMax);
         ImGui::TextWrapped("%s", t.Plain(kBarcodeNote).c_str());
         Ending end = OkCancel(t);
         EndDialog();
+        // An invalid code leaves the dialog open, back on the edit.
+        if (end == Ending::Ok && !accept(text)) {
+            focusEdit = true;
+            return open;
+        }
         if (end == Ending::Ok) result = text;
         return end == Ending::None && open;
     });
@@ -706,7 +713,9 @@ std::optional<int> RunTabletDialog(SdlUi& ui, int mode) {
 }
 
 void BindBoardDialogs(SdlUi& ui, SdlHost& host, Shell& shell) {
-    host.barcodeDialog = [&ui](std::string_view text) { return BarcodePanel(ui, text); };
+    host.barcodeDialog = [&ui](std::string_view text, const Host::BarcodeCheck& accept) {
+        return BarcodePanel(ui, text, accept);
+    };
     host.vsDialog = [&ui](const Host::VsDialogChoice& current) { return VsPanel(ui, current); };
     shell.console.boardLinks.editKaraoke = [&ui](const KaraokeSettings& current) { return KaraokePanel(ui, current); };
 }

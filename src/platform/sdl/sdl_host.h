@@ -42,13 +42,13 @@ public:
     void StopTimer() override { timerRunning_ = false; }
     void PresentFrame(const Display& display, const Ppu& ppu) override;
     // The board dialogs, drawn by the user interface once it exists.
-    std::optional<std::string> EditBarcode(std::string_view text) override {
-        return barcodeDialog ? barcodeDialog(text) : std::nullopt;
+    std::optional<std::string> EditBarcode(std::string_view text, const BarcodeCheck& accept) override {
+        return barcodeDialog ? barcodeDialog(text, accept) : std::nullopt;
     }
     std::optional<VsDialogChoice> ShowVsDialog(const VsDialogChoice& current) override {
         return vsDialog ? vsDialog(current) : std::nullopt;
     }
-    std::function<std::optional<std::string>(std::string_view)> barcodeDialog;
+    std::function<std::optional<std::string>(std::string_view, const BarcodeCheck&)> barcodeDialog;
     std::function<std::optional<VsDialogChoice>(const VsDialogChoice&)> vsDialog;
 
     // Key events from the loop keep the key-down table current. A key

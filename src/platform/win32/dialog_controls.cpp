@@ -19,6 +19,7 @@ INT_PTR BoundDialog::DialogProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_NOTIFY: return Notify(*reinterpret_cast<const NMHDR*>(lParam));
         case WM_COMMAND:
             if (LOWORD(wParam) == IDOK) {
+                if (!Accept()) return TRUE;
                 Apply();
                 EndDialog(window, 1);
                 return TRUE;

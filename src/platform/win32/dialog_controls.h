@@ -22,7 +22,9 @@ public:
 protected:
     // Lists and limits before `InitControls`; false when it set the focus.
     virtual bool Prepare() { return true; }
-    // OK: the controls' values into the model and the model's apply.
+    // OK: false keeps the dialog open (the view said why); then the
+    // controls' values into the model and the model's apply.
+    virtual bool Accept() { return true; }
     virtual void Apply() {}
     virtual void Cancelled() {}
     // Other commands (wParam as WM_COMMAND gives it) and notifications.

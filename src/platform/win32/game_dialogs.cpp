@@ -80,7 +80,7 @@ private:
 
 class BarcodeView final : public BoundDialog {
 public:
-    explicit BarcodeView(std::string_view text) : text_(text) {}
+    BarcodeView(std::string_view text, const Host::BarcodeCheck& accept) : text_(text), accept_(accept) {}
 
     void InitControls() override { SetControlText(window, kBarcodeText, text_); }
     const std::string& Text() const { return text_; }
@@ -93,9 +93,16 @@ private:
         return false;
     }
 
-    void Apply() override { text_ = ControlText(window, kBarcodeText); }
+    // An invalid code leaves the dialog open, back on the edit.
+    bool Accept() override {
+        text_ = ControlText(window, kBarcodeText);
+        if (accept_(text_)) return true;
+        SetFocus(GetDlgItem(window, kBarcodeText));
+        return false;
+    }
 
     std::string text_;
+    const Host::BarcodeCheck& accept_;
 };
 
 class VsView final : public BoundDialog {
@@ -127,8 +134,8 @@ void RunMovieDialog(HWND owner, Shell& shell, bool record) {
     OpenModal(view, kDlgMovie, owner);
 }
 
-std::optional<std::string> EditBarcodeDialog(HWND owner, std::string_view text) {
-    BarcodeView view(text);
+std::optional<std::string> EditBarcodeDialog(HWND owner, std::string_view text, const Host::BarcodeCheck& accept) {
+    BarcodeView view(text, accept);
     if (OpenModal(view, kDlgBarcode, owner) != 1) return std::nullopt;
     return view.Text();
 }

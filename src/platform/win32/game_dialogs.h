@@ -17,7 +17,7 @@ class Shell;
 // Record or replay mode; OK starts the movie.
 void RunMovieDialog(HWND owner, Shell& shell, bool record);
 // The edit's text on OK, nothing on Cancel.
-std::optional<std::string> EditBarcodeDialog(HWND owner, std::string_view text);
+std::optional<std::string> EditBarcodeDialog(HWND owner, std::string_view text, const Host::BarcodeCheck& accept);
 // The palette and DIP boxes on OK, nothing on Cancel.
 std::optional<Host::VsDialogChoice> EditVsDialog(HWND owner, const Host::VsDialogChoice& current);
 

@@ -37,7 +37,9 @@ bool Win32Host::ShowMessage(std::string_view text, MessageKind kind) {
     return true;
 }
 
-std::optional<std::string> Win32Host::EditBarcode(std::string_view text) { return EditBarcodeDialog(window_, text); }
+std::optional<std::string> Win32Host::EditBarcode(std::string_view text, const BarcodeCheck& accept) {
+    return EditBarcodeDialog(window_, text, accept);
+}
 
 std::optional<Host::VsDialogChoice> Win32Host::ShowVsDialog(const VsDialogChoice& current) {
     return EditVsDialog(window_, current);

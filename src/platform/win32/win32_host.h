@@ -37,7 +37,7 @@ public:
     bool StartTimer(uint32_t periodMs, bool periodic) override;
     void StopTimer() override;
     void PresentFrame(const Display& display, const Ppu& ppu) override;
-    std::optional<std::string> EditBarcode(std::string_view text) override;
+    std::optional<std::string> EditBarcode(std::string_view text, const BarcodeCheck& accept) override;
     std::optional<VsDialogChoice> ShowVsDialog(const VsDialogChoice& current) override;
     void Exit(int code) override { ExitProcess(static_cast<UINT>(code)); }
 
