@@ -18,12 +18,15 @@
 namespace korvanta::test {
 namespace {
 
-// LDA #$05; LDX #$10; NOP; JMP $8000, with the registers in a known state.
+// LDA #$05; LDX #$10; NOP; JMP $8000 (or another program), with the
+// registers in a known state.
 struct DebugFixture {
-    FlatConsole flat{ProgramAt8000({0xA9, 0x05, 0xA2, 0x10, 0xEA, 0x4C, 0x00, 0x80})};
+    FlatConsole flat;
     DebugConsole debug{flat.console};
 
-    DebugFixture() {
+    explicit DebugFixture(const std::vector<uint8_t>& prg = ProgramAt8000({0xA9, 0x05, 0xA2, 0x10, 0xEA, 0x4C, 0x00,
+                                                                           0x80}))
+        : flat(prg) {
         Machine& m = flat.m();
         m.pc = 0x8000;
         m.s = 0xFD;
@@ -149,6 +152,31 @@ TEST(DebugConsole, ListingAndDumpContinue) {
     DebugConsoleDialog window(f.debug);
     EXPECT_NE(window.PlainOutput().find("\n8000  A905     LDA      #05\n8002  A210     LDX      #10\n"), std::string::npos)
         << window.PlainOutput();
+}
+
+// Branches show their targets, forwards and back, across a page end and
+// around the top of memory; the unofficial opcodes list as SKB (one operand
+// byte), SKW (two) and "(Unknown)" (none).
+TEST(DebugConsole, ListingShowsBranchTargetsAndUnofficialOpcodes) {
+    std::vector<uint8_t> prg = ProgramAt8000({0x80, 0x12, 0x0C, 0x34, 0x12, 0x02, 0xD0, 0xF8});
+    auto at = [&](uint16_t address, std::initializer_list<uint8_t> bytes) {
+        std::copy(bytes.begin(), bytes.end(), prg.begin() + (address - 0x8000));
+    };
+    at(0xC000, {0xD0, 0xFE, 0xD0, 0x7F});
+    at(0xC0FE, {0xD0, 0x10, 0xF0, 0x80});
+    at(0xFFFA, {0xD0, 0x10});
+    DebugFixture f(prg);
+    auto lists = [&](const std::string& command, const std::string& lines) {
+        EXPECT_EQ(f.Answer(command).substr(0, lines.size()), lines) << command;
+    };
+    lists("l 8000",
+          "8000  8012     SKB\t#12\r\n"
+          "8002  0C3412   SKW\t#1234\r\n"
+          "8005  02       (Unknown)\r\n"
+          "8006  D0F8     BNE\t8000\r\n");
+    lists("l C000", "C000  D0FE     BNE\tC000\r\nC002  D07F     BNE\tC083\r\n");
+    lists("l C0FE", "C0FE  D010     BNE\tC110\r\nC100  F080     BEQ\tC082\r\n");
+    lists("l FFFA", "FFFA  D010     BNE\t000C\r\n");
 }
 
 // The page views: name tables, attribute caches and character windows by

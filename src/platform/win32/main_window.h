@@ -75,9 +75,10 @@ private:
     void StartSearch(const DisplayTarget& target);
     void SearchStep();
     // Goes to the window (0), full-screen mode index - 1, or toggles (-1).
-    // With `ask`, the scan question comes first when the search would start
-    // (Yes starts it, No keeps the current mode); without, no search starts. A mode that cannot be set falls back to
-    // the window with the resolution message.
+    // A situation not yet searched is searched: with `ask` (a user's switch)
+    // after the scan question (No keeps the current mode), without it (at
+    // start-up) at once. A mode that cannot be set falls back to the window
+    // with the resolution message.
     void SwitchDisplayMode(int index, bool ask);
     bool EnterFullScreen(const DisplayTarget& target);
     void OpenVideoDialog();
