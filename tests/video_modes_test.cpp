@@ -132,7 +132,9 @@ struct SearchRun {
     DisplayModeSettings settings;
     Display display;
 
-    void Run(bool fullScreen, int situation, const std::map<int32_t, double>& times, std::vector<int32_t> broken = {}) {
+    // Flags in `failing` set up but fail to draw.
+    void Run(bool fullScreen, int situation, const std::map<int32_t, double>& times, std::vector<int32_t> broken = {},
+             std::vector<int32_t> failing = {}) {
         DrawSearch search;
         search.Start(fullScreen, situation);
         auto setUp = [&](int32_t flags) {
@@ -141,9 +143,11 @@ struct SearchRun {
             current = flags;
             return true;
         };
-        auto draw = [&] {
+        auto draw = [&]() -> std::optional<double> {
             ++drawn[search.Candidate()];
-            return times.at(current & ~kDrawFullScreen);
+            int32_t flags = current & ~kDrawFullScreen;
+            if (std::find(failing.begin(), failing.end(), flags) != failing.end()) return std::nullopt;
+            return times.at(flags);
         };
         for (int step = 0; step < 5000 && search.Active(); ++step) {
             bool finished = search.Step(display, settings, setUp, draw);
@@ -181,6 +185,20 @@ TEST(DrawSearchTest, FullScreenSkipsGdiAndCandidatesThatCannotBeSetUp) {
     EXPECT_EQ(run.current, 9 | kDrawFullScreen);
 }
 
+// A method whose drawing fails would time as the fastest: it is left after
+// its first frame and never stored.
+TEST(DrawSearchTest, AMethodThatFailsToDrawIsLeftOut) {
+    SearchRun run;
+    run.Run(false, 2, {{0, 2.0}, {3, 0.01}, {5, 3.0}, {1, 0.5}, {9, 0.75}}, {}, {3});
+    EXPECT_EQ(run.drawn[1], 1);
+    EXPECT_EQ(run.settings.drawMode[2], 1);
+    EXPECT_EQ(run.current, 1);
+    // Nothing that draws: plain GDI, as when nothing can be set up.
+    SearchRun none;
+    none.Run(true, 4, {}, {}, {3, 5, 1, 9});
+    EXPECT_EQ(none.settings.drawMode[4], 0);
+}
+
 TEST(DrawSearchTest, ShowsTheMeanTimeAndFallsBackToGdiWhenNothingWorks) {
     Display display;
     DisplayModeSettings settings;
@@ -191,7 +209,7 @@ TEST(DrawSearchTest, ShowsTheMeanTimeAndFallsBackToGdiWhenNothingWorks) {
         current = flags;
         return true;
     };
-    auto draw = [] { return 1.5; };
+    auto draw = []() -> std::optional<double> { return 1.5; };
     search.Step(display, settings, setUp, draw);  // sets up candidate 0
     search.Step(display, settings, setUp, draw);  // first frame: not timed
     EXPECT_FALSE(display.screenMessage.Active());

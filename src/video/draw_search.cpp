@@ -17,6 +17,7 @@ void DrawSearch::Start(bool fullScreen, int situation) {
     bestTotal_ = std::numeric_limits<double>::max();
     frames_ = 0;
     total_ = 0;
+    failed_ = false;
 }
 
 bool DrawSearch::NextCandidate(const SetUp& setUp) {
@@ -32,21 +33,26 @@ bool DrawSearch::NextCandidate(const SetUp& setUp) {
 bool DrawSearch::Step(Display& display, DisplayModeSettings& settings, const SetUp& setUp,
                       const DrawTimed& drawTimed) {
     if (!active_) return false;
-    if (frames_ > kMaxFrames || justStarted_ || bestTotal_ < total_) {
-        if (!justStarted_ && total_ <= bestTotal_) {
+    if (failed_ || frames_ > kMaxFrames || justStarted_ || bestTotal_ < total_) {
+        if (!justStarted_ && !failed_ && total_ <= bestTotal_) {
             best_ = candidate_;
             bestTotal_ = total_;
         }
         frames_ = 0;
         total_ = 0;
+        failed_ = false;
         if (!NextCandidate(setUp)) {
             Finish(display, settings, setUp);
             return true;
         }
         return false;
     }
-    double time = drawTimed();
-    if (frames_ > 0) total_ += time;
+    std::optional<double> time = drawTimed();
+    if (!time) {
+        failed_ = true;
+        return false;
+    }
+    if (frames_ > 0) total_ += *time;
     ++frames_;
     if (frames_ > 1)
         display.ShowScreenMessage(60, true, 10, 10, "DRAW TIME(%d/%d):%5.2fMS", candidate_, frames_ - 1,

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "settings/settings.h"
 
@@ -19,8 +20,9 @@ public:
     // Sets a candidate's flags (with the full-screen flag in full screen)
     // and the size mode; false when it cannot be set up.
     using SetUp = std::function<bool(int32_t flags)>;
-    // Draws the frame and returns how long it took in milliseconds.
-    using DrawTimed = std::function<double()>;
+    // Draws the frame and returns how long it took in milliseconds, or
+    // nothing when the picture did not reach the screen.
+    using DrawTimed = std::function<std::optional<double>()>;
 
     // Starts a search for a situation; the first step sets up the first
     // candidate (0 in a window, 1 in full screen).
@@ -29,7 +31,8 @@ public:
 
     // One presented frame while the search is active: either moves to the
     // next candidate (setting it up, nothing drawn) or draws and times the
-    // frame with the current one, showing "DRAW TIME(%d/%d):%5.2fMS". After
+    // frame with the current one, showing "DRAW TIME(%d/%d):%5.2fMS". A
+    // candidate whose drawing fails is left at once and never the best. After
     // the last candidate it finishes: "BESTDRAW:%d", the best candidate's
     // flags as the situation's "DrawMode", 1 as its "CheckMode", and the
     // best method set up again. True when it finished in this step (the
@@ -52,6 +55,7 @@ private:
     double bestTotal_ = 0;
     int frames_ = 0;       // frames drawn with the current candidate
     double total_ = 0;     // their time, the first frame's not counted
+    bool failed_ = false;  // a frame of the current candidate failed to draw
 };
 
 }  // namespace korvanta

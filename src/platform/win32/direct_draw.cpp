@@ -199,29 +199,23 @@ void DirectDrawOutput::LoadPalette(const ColourTable& colours) {
         loaded_ = colours;
 }
 
-void DirectDrawOutput::Draw(const uint32_t* picture, const uint8_t* indices, const ColourTable& colours,
+bool DirectDrawOutput::Draw(const uint32_t* picture, const uint8_t* indices, const ColourTable& colours,
                             const RECT& target) {
-    if (!primary_) return;
+    if (!primary_) return false;
     if (palette_) LoadPalette(colours);
     auto put = [&](IDirectDrawSurface* surface, const RECT& place) {
         return palette_ ? CopyIndices(surface, indices, place) : DrawThroughDc(surface, picture, place);
     };
     RECT whole{0, 0, kWidth, kHeight};
-    if (flags_ & kDrawVideoMemory) {
-        DrawThroughDc(primary_, picture, target);
-        return;
-    }
+    if (flags_ & kDrawVideoMemory) return DrawThroughDc(primary_, picture, target);
     bool unscaled = target.right - target.left == kWidth && target.bottom - target.top == kHeight;
-    if (back_ && unscaled) {
-        if (put(back_, target)) primary_->Flip(nullptr, DDFLIP_WAIT);
-        return;
-    }
-    if (!put(buffer_, whole)) return;
+    if (back_ && unscaled) return put(back_, target) && primary_->Flip(nullptr, DDFLIP_WAIT) == DD_OK;
+    if (!put(buffer_, whole)) return false;
     RECT place = target;
     // With flipping the copy goes to the back buffer, which then shows.
     IDirectDrawSurface* destination = back_ ? back_ : primary_;
-    if (destination->Blt(&place, buffer_, &whole, DDBLT_WAIT, nullptr) == DD_OK && back_)
-        primary_->Flip(nullptr, DDFLIP_WAIT);
+    if (destination->Blt(&place, buffer_, &whole, DDBLT_WAIT, nullptr) != DD_OK) return false;
+    return !back_ || primary_->Flip(nullptr, DDFLIP_WAIT) == DD_OK;
 }
 
 void DirectDrawOutput::Restore() {

@@ -47,7 +47,8 @@ public:
     // moved to the hardware palette entries that hold the frame's colour
     // table (loaded when it changed). A failing call leaves this frame
     // undrawn.
-    void Draw(const uint32_t* picture, const uint8_t* indices, const ColourTable& colours, const RECT& target);
+    // False when the picture did not reach the screen.
+    bool Draw(const uint32_t* picture, const uint8_t* indices, const ColourTable& colours, const RECT& target);
     // After the program is activated again: lost surfaces come back and the
     // palette is loaded again.
     void Restore();

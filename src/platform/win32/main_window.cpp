@@ -479,11 +479,11 @@ void MainWindow::StartSearch(const DisplayTarget& target) {
 
 void MainWindow::SearchStep() {
     auto setUp = [&](int32_t flags) { return host_.directDraw.Apply(flags, searchTarget_.mode); };
-    auto drawTimed = [&] {
+    auto drawTimed = [&]() -> std::optional<double> {
         LARGE_INTEGER frequency{}, start{}, end{};
         QueryPerformanceFrequency(&frequency);
         QueryPerformanceCounter(&start);
-        host_.Redraw();
+        if (!host_.Redraw()) return std::nullopt;
         QueryPerformanceCounter(&end);
         return frequency.QuadPart ? 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) /
                                         static_cast<double>(frequency.QuadPart)

@@ -124,11 +124,12 @@ void Win32Host::PresentFrame(const Display& display, const Ppu& ppu) {
         Redraw();
 }
 
-void Win32Host::Redraw() {
-    if (!window_) return;
+bool Win32Host::Redraw() {
+    if (!window_) return false;
     HDC dc = GetDC(window_);
-    Draw(dc);
+    bool drawn = Draw(dc);
     ReleaseDC(window_, dc);
+    return drawn;
 }
 
 void Win32Host::SetPictureRect(const RECT* rect) {
@@ -144,14 +145,13 @@ RECT Win32Host::PictureRect() const {
     return client;
 }
 
-void Win32Host::Draw(HDC dc) {
+bool Win32Host::Draw(HDC dc) {
     RECT client = PictureRect();
     if (directDraw.Active()) {
         POINT origin{0, 0};
         ClientToScreen(window_, &origin);
         OffsetRect(&client, origin.x, origin.y);
-        directDraw.Draw(picture_.data(), indices_.data(), colours_, client);
-        return;
+        return directDraw.Draw(picture_.data(), indices_.data(), colours_, client);
     }
     if (pictureRectSet_) {
         // Black around the picture: four bands, so the picture never flickers.
@@ -167,15 +167,14 @@ void Win32Host::Draw(HDC dc) {
     }
     BITMAPINFO info = TopDownBitmap(kPictureWidth, kPictureHeight);
     int width = client.right - client.left, height = client.bottom - client.top;
-    if (width <= 0 || height <= 0) return;
-    if (width == kPictureWidth && height == kPictureHeight) {
-        SetDIBitsToDevice(dc, client.left, client.top, kPictureWidth, kPictureHeight, 0, 0, 0, kPictureHeight, picture_.data(), &info,
-                          DIB_RGB_COLORS);
-    } else {
-        SetStretchBltMode(dc, COLORONCOLOR);
-        StretchDIBits(dc, client.left, client.top, width, height, 0, 0, kPictureWidth, kPictureHeight, picture_.data(), &info,
-                      DIB_RGB_COLORS, SRCCOPY);
-    }
+    if (width <= 0 || height <= 0) return false;
+    if (width == kPictureWidth && height == kPictureHeight)
+        return SetDIBitsToDevice(dc, client.left, client.top, kPictureWidth, kPictureHeight, 0, 0, 0, kPictureHeight,
+                                 picture_.data(), &info, DIB_RGB_COLORS) > 0;
+    SetStretchBltMode(dc, COLORONCOLOR);
+    int lines = StretchDIBits(dc, client.left, client.top, width, height, 0, 0, kPictureWidth, kPictureHeight,
+                              picture_.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+    return lines > 0;  // GDI_ERROR reads as -1
 }
 
 }  // namespace korvanta

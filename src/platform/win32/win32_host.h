@@ -45,9 +45,11 @@ public:
     void SetWindow(HWND window) { window_ = window; }
     // The periodic timer's message was taken: the next one may be posted.
     void TickTaken() { tickPosted_ = false; }
-    // Draws the last picture into `dc` (WM_PAINT) or the window.
-    void Draw(HDC dc);
-    void Redraw();
+    // Draws the last picture into `dc` (WM_PAINT) or the window; false
+    // when it did not get there.
+    bool Draw(HDC dc);
+    // False when the picture did not reach the window.
+    bool Redraw();
     // Where the picture goes in the client area: the whole client (null),
     // or a rectangle in full screen with black around it.
     void SetPictureRect(const RECT* rect);
