@@ -6,6 +6,7 @@
 #include "disk_fixture.h"
 #include "save_fixture.h"
 #include "text/strings.h"
+#include "ui/ui_text.h"
 
 namespace korvanta::test {
 namespace {
@@ -168,6 +169,20 @@ TEST(ShellMessages, CaptionedWithTheProgramNameButTheTimerFailure) {
     EXPECT_EQ(host.messages[0].kind, MessageKind::Error);
     EXPECT_EQ(host.messages[1].kind, MessageKind::TimerFailure);
     EXPECT_EQ(host.messages[1].text, "Timer Initalization failure");
+
+    // A legacy settings file is named at start, in the language chosen by
+    // then, not while the shell is built.
+    ScratchDir legacyDir;
+    legacyDir.Write("korvold.ini", {});
+    HeadlessHost legacyHost;
+    Shell legacy(legacyHost, SettingsCandidates{legacyDir.path / "korvanta.ini", {}, {legacyDir.File("korvold.ini")}});
+    EXPECT_TRUE(legacyHost.messages.empty());
+    SelectLanguage(kLanguageJapanese);
+    legacy.Start();
+    SelectLanguage(kLanguageEnglish);
+    ASSERT_EQ(legacyHost.messages.size(), 1u);
+    EXPECT_EQ(legacyHost.messages[0].kind, MessageKind::Information);
+    EXPECT_EQ(legacyHost.messages[0].text, FindString(BuiltInStringTable(kLanguageJapanese), 13));
 }
 
 }  // namespace korvanta::test

@@ -39,7 +39,6 @@ Shell::Shell(Host& hostRef, const SettingsCandidates& candidates, std::string fo
     // An unreadable file leaves every setting at its default.
     if (profile.Unreadable())
         ShowStringMessage(host, MessageKind::Warning, kStrCouldNotOpenFile, profile.Path().string().c_str());
-    if (legacySettings) ShowStringMessage(host, MessageKind::Information, 13);
     display.noMessage = settings.displayMode.noMessage;
     console.soundOut.SetSettings(settings.sound);
     input.settings = &profile;
@@ -66,6 +65,8 @@ Shell::Shell(Host& hostRef, const SettingsCandidates& candidates, std::string fo
 Shell::~Shell() { Close(); }
 
 bool Shell::Start() {
+    // Said once the main window exists and the language is chosen.
+    if (legacySettings) ShowStringMessage(host, MessageKind::Information, 13);
     console.soundOut.Open();
     if (!driver.StartTimer(true)) {
         ShowStringMessage(host, MessageKind::TimerFailure, 8);

@@ -87,8 +87,9 @@ public:
 
     Host& host;
     std::string programFolder;
-    ProfileFile profile;
+    // Before the profile, whose opening sets it.
     bool legacySettings = false;  // a legacy settings file is in use
+    ProfileFile profile;
     ProgramSettings settings;
     Console console;
     Display display;
