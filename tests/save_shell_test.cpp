@@ -185,4 +185,17 @@ TEST(ShellMessages, CaptionedWithTheProgramNameButTheTimerFailure) {
     EXPECT_EQ(legacyHost.messages[0].text, FindString(BuiltInStringTable(kLanguageJapanese), 13));
 }
 
+// The sound dialog's channel boxes are the player's: opening another game
+// keeps them.
+TEST(ShellSound, ChannelBoxesSurviveOpeningAnotherGame) {
+    ScratchDir dir;
+    dir.Write("korvanta.ini", {});
+    HeadlessHost host;
+    Shell shell(host, SettingsCandidates{dir.path / "korvanta.ini", {}, {}});
+    ASSERT_TRUE(shell.OpenGameFile(BuildRom("demo.nes")));
+    shell.console.apu.channelMask = 0x05;
+    ASSERT_TRUE(shell.OpenGameFile(BuildRom("sound_test.nes")));
+    EXPECT_EQ(shell.console.apu.channelMask, 0x05);
+}
+
 }  // namespace korvanta::test

@@ -85,8 +85,12 @@ SaveOptions Shell::MediaOptions() {
 
 bool Shell::OpenGameFile(const std::string& path) {
     driver.modal = true;
+    const uint8_t channels = console.apu.channelMask;
     bool opened = OpenGame(console, path, MediaOptions().load);
     if (opened) {
+        // The sound dialog's channel boxes stay as the player set them; a
+        // saved game brings its own.
+        if (console.game.kind == kFileNes || console.game.kind == kFileFds) console.apu.channelMask = channels;
         // Another game's snapshots are no place to go back to.
         rewind.Clear();
         display.ApplyIdentityPalette();
