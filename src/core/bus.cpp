@@ -17,9 +17,11 @@ uint8_t Console::ReadByte(uint16_t address) {
 uint8_t Console::ReadControllerPort(uint16_t address) {
     uint8_t value = 0;
     if (address == 0x4016) {
-        for (auto& device : devices) value |= device->Read4016();
+        for (auto& device : devices)
+            if (device->readPorts & 1) value |= device->Read4016();
     } else {
-        for (auto& device : devices) value |= device->Read4017();
+        for (auto& device : devices)
+            if (device->readPorts & 2) value |= device->Read4017();
     }
     if (mapper && mapper->watchesControllerPorts) {
         uint8_t vs = 0;

@@ -135,10 +135,11 @@ void Cpu::StartFrame() {
     m.suppressFirstNmi = 0;
 }
 
-Cpu::PassSkip Cpu::SkipRepeatingPasses(RunMode mode, uint16_t pc, const LoopRegisters& registers) {
+Cpu::PassSkip Cpu::SkipRepeatingPasses(uint16_t pc, const LoopRegisters& registers) {
     const Machine& m = console_.machine;
     passWatch_.strobed = false;
-    uint32_t due = NextCheckTime(m, mode, m.cycles, registers.p);
+    // The strobe is a quiet write: the checks' time before it still holds.
+    uint32_t due = passWatch_.resumeAt;
     if (m.cycles >= due) return {};
     return {RepeatingPassCycles(console_, passWatch_, pc, registers, m.cycles, due), due};
 }
@@ -590,7 +591,7 @@ void Cpu::Run(RunMode mode) {
         if (passWatch_.strobed) [[unlikely]] {
             // Only the strobe brought the run here when nothing is due.
             m.cycles = cycles;
-            PassSkip skip = SkipRepeatingPasses(mode, pc, LoopRegisters{nz, c, a, x, y, s, p});
+            PassSkip skip = SkipRepeatingPasses(pc, LoopRegisters{nz, c, a, x, y, s, p});
             if (skip.due) {
                 cycles += skip.cycles;
                 checkAt = skip.due;

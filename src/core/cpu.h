@@ -34,7 +34,7 @@ private:
         uint32_t cycles = 0;
         uint32_t due = 0;
     };
-    [[gnu::noinline]] PassSkip SkipRepeatingPasses(RunMode mode, uint16_t pc, const LoopRegisters& registers);
+    [[gnu::noinline]] PassSkip SkipRepeatingPasses(uint16_t pc, const LoopRegisters& registers);
 
     Console& console_;
     // Kept here rather than in Run's frame: its copy of work RAM would

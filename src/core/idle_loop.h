@@ -51,6 +51,7 @@ struct PassWatch {
     bool strobed = false;   // the instruction running strobed the pads
     bool watching = false;  // nothing but work RAM and the pads changed since the last strobe
     bool restart = false;   // the arrivals are older than that
+    uint32_t resumeAt = 0;  // the checks' time before Strobe brought it forward
 
     // Something outside the Cpu, work RAM and the pads may have changed.
     void Forget() { watching = false; }
@@ -60,6 +61,7 @@ struct PassWatch {
     void Strobe(uint32_t& checkAt) {
         if (watching) {
             strobed = true;
+            resumeAt = checkAt;
             checkAt = 0;
         } else {
             watching = true;

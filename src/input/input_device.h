@@ -64,6 +64,9 @@ public:
     virtual bool IsPad2StartDown() const { return false; }
 
     const uint32_t kind;
+    // The ports whose reads the device may answer (bit 0: $4016, bit 1:
+    // $4017): the Bus asks it about no other.
+    uint8_t readPorts = 3;
 };
 
 inline constexpr int kMaxInputDevices = 16;

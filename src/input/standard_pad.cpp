@@ -7,6 +7,7 @@ namespace korvanta {
 
 StandardPad::StandardPad(InputSystem& input, int index)
     : InputDevice(kDeviceStandardPad), input_(input), index_(index) {
+    readPorts = index & 1 ? 2 : 1;
     Rebind();
 }
 
