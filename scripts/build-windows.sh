@@ -25,5 +25,5 @@ jobs=$(nproc)
 for arch in i686:build-win32 x86_64:build-win64; do
   cmake -S . -B "${arch#*:}" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-${arch%%:*}.cmake" "${launcher[@]}" >/dev/null
-  ninja -C "${arch#*:}" -j"$jobs" Korvanta Velka1 NoMenuPlugIn
+  ninja -C "${arch#*:}" -j"$jobs" Korvanta Velka1 NoMenuPlugIn BadFormatPlugIn
 done

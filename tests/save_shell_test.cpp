@@ -198,4 +198,16 @@ TEST(ShellSound, ChannelBoxesSurviveOpeningAnotherGame) {
     EXPECT_EQ(shell.console.apu.channelMask, 0x05);
 }
 
+// A language plug-in's table may lack any text; the program then shows
+// nothing for it, and a game still opens (the window title included).
+TEST(ShellMessages, ATableWithoutTheTitleStillOpensGames) {
+    ScratchDir dir;
+    dir.Write("korvanta.ini", {});
+    HeadlessHost host;
+    Shell shell(host, SettingsCandidates{dir.path / "korvanta.ini", {}, {}});
+    SelectStringTable({}, kLanguageChinese);
+    EXPECT_TRUE(shell.OpenGameFile(BuildRom("demo.nes")));
+    SelectLanguage(kLanguageEnglish);
+}
+
 }  // namespace korvanta::test

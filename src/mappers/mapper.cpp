@@ -10,7 +10,8 @@
 namespace korvanta {
 
 Mapper::Mapper(Console& console, const MapperConfig& config) : console_(console), machine_(console.machine) {
-    console.host.SetWindowTitle(GetString(kStrWindowTitle));
+    // A plug-in's table may lack the title: the window keeps the one it has.
+    if (const char* title = GetString(kStrWindowTitle)) console.host.SetWindowTitle(title);
     if (config.suspectImage) MarkSuspectImage();
     watchesControllerPorts = config.vsUnisystem;
 }
@@ -18,7 +19,7 @@ Mapper::Mapper(Console& console, const MapperConfig& config) : console_(console)
 Mapper::~Mapper() = default;
 
 void Mapper::MarkSuspectImage() {
-    console_.host.SetWindowTitle(GetString(kStrMaybeDifferent));
+    if (const char* title = GetString(kStrMaybeDifferent)) console_.host.SetWindowTitle(title);
     suspectCheckDone = 1;
 }
 
