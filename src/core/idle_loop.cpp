@@ -325,7 +325,6 @@ uint32_t RunDelayPasses(const DelayLoop& loop, BatchRegisters& r, uint32_t cycle
 
 uint32_t RepeatingPassCycles(const Console& console, PassWatch& watch, uint16_t head, const LoopRegisters& registers,
                              uint32_t cycles, uint32_t checkAt) {
-    watch.strobed = false;
     if (watch.restart) {
         watch.restart = false;
         watch.arrivals[0].head = watch.arrivals[1].head = PassWatch::kNone;

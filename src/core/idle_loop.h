@@ -152,7 +152,6 @@ struct DelayLoop {
 // Whether the code from `head` to the jump at `closing` is a delay loop.
 bool MatchDelayLoop(const Console& console, uint16_t head, uint16_t closing, DelayLoop& loop);
 
-
 // Runs the passes of `loop` from the head as long as the pass jumps back
 // and ends before `checkAt`; returns the cycles they took.
 uint32_t RunDelayPasses(const DelayLoop& loop, BatchRegisters& registers, uint32_t cycles, uint32_t checkAt);

@@ -112,7 +112,7 @@ void SdlUi::LoadFonts() {
     // own crisp size.
     const float size = language_ == kLanguageEnglish ? 13.0f : kFontSize;
     ImFontConfig latin;
-    if (language_ != kLanguageEnglish) latin.SizePixels = size;
+    latin.SizePixels = size;
     io.Fonts->AddFontDefault(&latin);
     static const ImWchar kAlphabets[] = {0x0100, 0x052F, 0x1E00, 0x1FFF, 0x2000, 0x206F, 0x20A0, 0x20CF,
                                          0x2100, 0x21FF, 0x2460, 0x24FF, 0x25A0, 0x25FF, 0};
