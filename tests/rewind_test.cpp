@@ -176,5 +176,35 @@ TEST(RewindShell, HoldingTheKeyGoesBackAndPlaysOnFromThere) {
     shell.Close();
 }
 
+// A slot loaded while the game is stopped is shown at once: the picture is
+// the frame the game runs next, and running on draws that same frame.
+TEST(RewindShell, SlotLoadedWhileStoppedIsShownAtOnce) {
+    ScratchDir dir;
+    dir.Write("korvanta.ini", {});
+    const std::string game = dir.Copy(BuildRom("demo.nes"), "game.nes");
+    HeadlessHost host;
+    Shell shell(host, SettingsCandidates{dir.path / "korvanta.ini", {}, {}});
+    shell.settings.speed.occupation = 1;
+    shell.display.noMessage = true;
+    ASSERT_TRUE(shell.OpenGameFile(game));
+    for (int tick = 0; tick < 30; ++tick) shell.Tick(1);
+    ASSERT_TRUE(shell.RunCommand(kCmdSave));
+    shell.Tick(1);
+    const uint64_t next = FrameBufferHash(shell.console.ppu);
+    for (int tick = 0; tick < 40; ++tick) shell.Tick(1);
+    ASSERT_NE(FrameBufferHash(shell.console.ppu), next);
+
+    shell.console.machine.RunState = 0;
+    const uint64_t framesRun = shell.driver.stats.framesRun;
+    ASSERT_TRUE(shell.RunCommand(kCmdLoad));
+    EXPECT_EQ(FrameBufferHash(shell.console.ppu), next);
+    EXPECT_EQ(shell.console.machine.RunState, 0);
+    EXPECT_EQ(shell.driver.stats.framesRun, framesRun);
+    shell.console.machine.RunState = 1;
+    shell.Tick(1);
+    EXPECT_EQ(FrameBufferHash(shell.console.ppu), next) << "the loaded state was put back exactly";
+    shell.Close();
+}
+
 }  // namespace
 }  // namespace korvanta::test

@@ -196,6 +196,110 @@ TEST_F(DesktopProgram, FirstStartTakesTheLocalesLanguage) {
     }
 }
 
+// `cmake --install` puts both programs, the demo, a desktop entry, its icon
+// and the game types where a desktop finds them; the installed program runs
+// the demo with no game named and keeps its settings in the user's folder.
+TEST_F(DesktopProgram, InstalledProgramRunsTheDemoAndOpensGames) {
+    const std::string prefix = folder + "/prefix";
+    ASSERT_EQ(std::system(("'" KORVANTA_CMAKE "' --install '" KORVANTA_BUILD_DIR "' --prefix '" + prefix +
+                           "' >/dev/null")
+                              .c_str()),
+              0);
+    for (const char* file : {"bin/korvanta", "bin/korvanta-cli", "share/korvanta/demo.nes",
+                             "share/applications/korvanta.desktop", "share/icons/hicolor/scalable/apps/korvanta.svg",
+                             "share/mime/packages/korvanta.xml"})
+        EXPECT_TRUE(std::filesystem::is_regular_file(prefix + "/" + file)) << file;
+    if (std::system("command -v desktop-file-validate >/dev/null") == 0) {
+        EXPECT_EQ(std::system(("desktop-file-validate '" + prefix + "/share/applications/korvanta.desktop'").c_str()), 0);
+    }
+    if (std::system("command -v update-mime-database >/dev/null") == 0) {
+        auto globs = test::ReadFileBytes(prefix + "/share/mime/globs2");
+        std::string text(globs.begin(), globs.end());
+        for (const char* glob : {"application/x-korvanta-game:*.kor", "application/x-nes-rom:*.nes",
+                                 "application/x-fds-disk:*.fds"})
+            EXPECT_NE(text.find(glob), std::string::npos) << glob << "\n" << text;
+    }
+
+    const std::string shot = folder + "/window.png";
+    ASSERT_EQ(std::system(("cd '" + folder + "' && HOME='" + folder + "/home' XDG_CONFIG_HOME= SDL_AUDIODRIVER=dummy '" +
+                           prefix + "/bin/korvanta' --scale 1 --quit-after-frames 90 --window-shot '" + shot + "'")
+                              .c_str()),
+              0);
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    ASSERT_TRUE(Shot(shot, width, height, pixels));
+    std::set<uint32_t> colours(pixels.begin(), pixels.end());
+    EXPECT_GE(colours.size(), 8u) << "the demo's picture";
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/home/.config/korvanta/korvanta.ini"));
+    EXPECT_FALSE(std::filesystem::exists(prefix + "/bin/korvanta.ini"));
+}
+
+// At x1 a dialog does not fit: the window grows while it is open and gets
+// its size back. Escape cancels it; Enter presses OK, which first asks
+// about a key used twice (the save key is pad 1's A here).
+TEST_F(DesktopProgram, DialogsFitTheWindowAndAnswerEnterAndEscape) {
+    WriteIni("[Language]\nLanguage=1033\n[Key]\nsave=88\n");
+    const std::string sizes = folder + "/sizes.txt";
+    ASSERT_EQ(Script("width() { xwininfo -id $1 | awk '/Width:/ {print $2}'; }\n"
+                     "program --scale 1 '" + test::BuildRom("pad_wait.nes") + "' & pid=$!\n"
+                     "id=$(window 'Korvanta Ver5.1') || { kill -9 $pid; exit 3; }\n"
+                     "sleep 1; xdotool windowfocus --sync $id; width $id > '" + sizes + "'\n"
+                     "xdotool key alt+s; sleep 0.3; xdotool type k; sleep 1; width $id >> '" + sizes + "'\n"
+                     "xdotool key Escape; sleep 1; width $id >> '" + sizes + "'\n"
+                     "xwininfo -root -tree | grep -qF '\"Korvanta\"' && echo asked-on-escape >> '" + sizes + "'\n"
+                     "xdotool key alt+s; sleep 0.3; xdotool type k; sleep 1; xdotool key Return\n"
+                     "box=$(window 'Korvanta') || { kill -9 $pid; exit 4; }\n"
+                     "xdotool windowfocus --sync $box; xdotool key Return; sleep 1; width $id >> '" + sizes + "'\n"
+                     "kill -TERM $pid; wait $pid"),
+              0);
+    std::ifstream in(sizes);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 4u) << "a question on Escape, or no width";
+    const int start = std::stoi(lines[0]);
+    EXPECT_EQ(start, 256);
+    EXPECT_GE(std::stoi(lines[1]), 500) << "the key dialog's tabs need the width";
+    EXPECT_EQ(std::stoi(lines[2]), start);
+    EXPECT_EQ(std::stoi(lines[3]), start);
+}
+
+// The window's size mode and place are kept at close and taken at the
+// next start ("WinDrawSize", "WindowPlacement"); a first start is x2.
+TEST_F(DesktopProgram, WindowSizeAndPlaceAreKept) {
+    WriteIni("[Language]\nLanguage=1033\n");
+    const std::string seen = folder + "/seen.txt";
+    const std::string game = test::BuildRom("pad_wait.nes");
+    auto run = [&](const std::string& actions) {
+        return Script("program '" + game + "' & pid=$!\n"
+                      "id=$(window 'Korvanta Ver5.1') || { kill -9 $pid; exit 3; }\n"
+                      "sleep 1; xwininfo -id $id | awk '/Absolute upper-left X|Width:/ {print $NF}' >> '" + seen + "'\n"
+                      "xdotool windowfocus --sync $id\n" + actions + "\nsleep 0.5; kill -TERM $pid; wait $pid");
+    };
+    ASSERT_EQ(run("xdotool windowmove $id 100 150; xdotool key ctrl+1"), 0);
+    auto settings = [&] {
+        auto bytes = test::ReadFileBytes(folder + "/korvanta.ini");
+        std::string text(bytes.begin(), bytes.end());
+        std::erase(text, '\r');
+        return text;
+    };
+    std::string text = settings();
+    EXPECT_NE(text.find("WinDrawSize=0\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("WindowPlacement=2C000000"), std::string::npos) << text;
+    ASSERT_EQ(run("xdotool key ctrl+3"), 0);
+    text = settings();
+    EXPECT_NE(text.find("WinDrawSize=3\nWinDrawSizeX=768\nWinDrawSizeY=672\n"), std::string::npos) << text;
+
+    std::ifstream in(seen);
+    std::vector<int> values;
+    for (int value; in >> value;) values.push_back(value);
+    // x, width of each start: the first start's x2, then the size and
+    // place the first run left.
+    ASSERT_EQ(values.size(), 4u);
+    EXPECT_EQ(values[1], 512);
+    EXPECT_EQ(values[2], 100);
+    EXPECT_EQ(values[3], 256);
+}
+
 // A recent file named in other scripts is drawn in the English menu: its
 // row differs from the same row with every such letter a "?", which is
 // what a missing glyph draws. The game's picture stands still behind it.

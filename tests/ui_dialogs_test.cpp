@@ -2,6 +2,8 @@
 // console, changed, confirmed or cancelled, with their checks.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/shell.h"
 #include "save_fixture.h"
 #include "input/ext_devices.h"
@@ -315,6 +317,55 @@ TEST(KeysDialog, CaptureTakesKeysInOrderAndNothingElse) {
     EXPECT_EQ(dialog.draft.rewindKey, 'B');
     EXPECT_EQ(dialog.draft.frameAdvanceKey, 'N');
     EXPECT_EQ(dialog.KeyText(KeyCapture::Shortcuts, 6), "B");
+}
+
+// A key that acts as two things (a pad button and a shortcut, two buttons,
+// the same button of two pads) is marked on its rows, and OK has a question
+// for it; a key set no pad uses, and rows still waiting for a key, count
+// for nothing. The default keys have no such key.
+TEST(KeysDialog, KeysUsedTwiceAreMarkedAndAskedAbout) {
+    auto marked = [](const KeysDialog& dialog) {
+        std::vector<std::string> rows;
+        for (KeyCapture target : {KeyCapture::Set1, KeyCapture::Set2, KeyCapture::Shortcuts})
+            for (int row = 0; row < (target == KeyCapture::Shortcuts ? kShortcutRows : kPadButtons); ++row)
+                if (dialog.UsedTwice(target, row)) rows.push_back(dialog.KeyText(target, row));
+        return rows;
+    };
+    KeyConfig config;
+    {
+        KeysDialog dialog(config, 0);
+        EXPECT_TRUE(marked(dialog).empty());
+        EXPECT_EQ(dialog.UsedTwiceQuestion(), "");
+        dialog.StartCapture(KeyCapture::Set1);
+        for (int32_t key : {int32_t{'W'}, int32_t{'S'}, int32_t{'A'}, int32_t{'D'}, 13, 9, int32_t{'K'}, int32_t{'J'}})
+            dialog.KeyPressed(key);  // S: Down and Save
+        EXPECT_EQ(marked(dialog), (std::vector<std::string>{"S (twice)", "S (twice)"}));
+        EXPECT_EQ(dialog.UsedTwiceQuestion().rfind("The key S does more than one thing", 0), 0u)
+            << dialog.UsedTwiceQuestion();
+        dialog.StartCapture(KeyCapture::Shortcuts);
+        dialog.KeyPressed('K');  // pause = pad 1's A; the rows after it wait
+        EXPECT_EQ(marked(dialog), (std::vector<std::string>{"K (twice)", "K (twice)"}));
+    }
+    struct Case {
+        const char* what;
+        std::function<void(KeyConfig&)> change;
+        size_t marks;
+    };
+    const Case cases[] = {
+        {"two buttons of one set", [](KeyConfig& c) { c.keys[0][kPadB] = c.keys[0][kPadA]; }, 2},
+        {"a set no pad uses", [](KeyConfig& c) { c.padKey = {0, -1, -1, -1}; c.keys[1][kPadA] = 'R'; }, 0},
+        {"the same set on two pads", [](KeyConfig& c) { c.padKey = {1, -1, -1, -1}; c.keys[1][kPadA] = 'R'; }, 2},
+        {"one key for both pads", [](KeyConfig& c) { c.keys[1][kPadA] = c.keys[0][kPadA]; }, 2},
+        {"rewind and frame advance", [](KeyConfig& c) { c.frameAdvanceKey = c.rewindKey; }, 2},
+        {"no key", [](KeyConfig& c) { c.keys[0][kPadA] = c.keys[0][kPadB] = 0; }, 0},
+    };
+    for (const Case& test : cases) {
+        KeyConfig changed;
+        test.change(changed);
+        KeysDialog dialog(changed, 0);
+        EXPECT_EQ(marked(dialog).size(), test.marks) << test.what;
+        EXPECT_EQ(dialog.UsedTwiceQuestion().empty(), test.marks == 0) << test.what;
+    }
 }
 
 TEST(KeysDialog, JoystickListsShowSingleBitsAndKeepMasksWithoutAChoice) {

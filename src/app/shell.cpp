@@ -7,7 +7,9 @@
 #include "text/strings.h"
 #include "disk/disk_system.h"
 #include "media/battery.h"
+#include "media/kor.h"
 #include "media/loader.h"
+#include "media/save_file.h"
 #include "media/screenshot.h"
 #include "media/snapshot.h"
 #include "ui/recent_list.h"
@@ -151,7 +153,7 @@ bool Shell::RunCommand(int command) {
         return true;
     }
     switch (command) {
-        case kCmdLoad: modal([&] { QuickLoad(console, MediaOptions()); }); return true;
+        case kCmdLoad: modal([&] { LoadSlot(); }); return true;
         case kCmdSave: modal([&] { QuickSave(console, MediaOptions()); }); return true;
         case kCmdDisk1A:
         case kCmdDisk1B:
@@ -252,6 +254,28 @@ void Shell::AdvanceFrame() {
     if (m.RunState == 1) m.RunState = 0;
 }
 
+void Shell::LoadSlot() {
+    if (QuickLoad(console, MediaOptions())) ShowStoppedPicture();
+}
+
+// A game the user stopped shows a loaded slot at once: the next frame is
+// drawn (unheard, unrecorded, with the keys held now) and the loaded state
+// is then put back exactly, so running on draws that frame again.
+void Shell::ShowStoppedPicture() {
+    Machine& m = console.machine;
+    if (!console.mapper || m.RunState != 0) return;
+    MemoryStream state;
+    if (!WriteBlock(console, state, 0, kKorState, movie.get())) return;
+    PadMovieHook* const link = input.movie;
+    input.movie = nullptr;
+    m.RunState = 1;
+    driver.RunPictureFrame();
+    input.movie = link;
+    MemoryStream loaded(state.Data());
+    LoadKorState(console, loaded, 0, MediaOptions().load, false);
+    m.RunState = 0;
+}
+
 void Shell::AltDigit(int digit) {
     if (digit < 0 || digit > 9) return;
     console.game.snapshotSlot = digit;
@@ -275,7 +299,7 @@ void Shell::Shortcut(int shortcut) {
         case kShortcutUndo: {
             driver.modal = true;
             bool wasReplaying = movie->Replaying();
-            QuickLoad(console, MediaOptions());
+            LoadSlot();
             driver.modal = false;
             // A load during a movie re-records it, and the movie's own
             // message says so.

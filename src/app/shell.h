@@ -113,6 +113,8 @@ private:
     void StepRewind();
     void EndRewind();
     void AdvanceFrame();
+    void LoadSlot();
+    void ShowStoppedPicture();
     bool closed_ = false;
     bool rewinding_ = false;
     int rewoundFrames_ = 0;  // since the rewind key went down

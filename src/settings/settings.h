@@ -159,6 +159,17 @@ void DecodeHexBytes(std::string_view text, std::span<uint8_t> bytes);
 struct WindowPlacementSetting {
     std::array<uint8_t, kWindowPlacementBytes> bytes{};
 
+    // The record in the Windows layout (length, flags, show command, two
+    // points, then the window's normal rectangle), for a program that keeps
+    // its place without that system: the rectangle and whether the window
+    // was maximised; none when no record was kept.
+    struct Place {
+        int32_t left = 0, top = 0, right = 0, bottom = 0;
+        bool maximised = false;
+    };
+    std::optional<Place> Get() const;
+    void Set(const Place& place);
+
     std::vector<SettingField> Fields();
     void Read(const ProfileFile& profile);
     bool Write(ProfileFile& profile) const;

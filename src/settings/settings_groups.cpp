@@ -15,6 +15,37 @@ std::vector<SettingField> WindowPlacementSetting::Fields() {
     return {HexField("Display", "WindowPlacement", bytes.data(), static_cast<uint32_t>(bytes.size()))};
 }
 void WindowPlacementSetting::Read(const ProfileFile& profile) { ReadGroup(*this, profile); }
+
+namespace {
+// The record's fields, little-endian 32-bit words.
+constexpr size_t kLength = 0, kShowCommand = 8, kMinPoint = 12, kMaxPoint = 20, kNormalRect = 28;
+constexpr int32_t kShowNormal = 1, kShowMaximised = 3;
+
+int32_t Word(const std::array<uint8_t, kWindowPlacementBytes>& bytes, size_t at) {
+    return static_cast<int32_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | uint32_t{bytes[at + 3]} << 24);
+}
+
+void SetWord(std::array<uint8_t, kWindowPlacementBytes>& bytes, size_t at, int32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
+}
+}  // namespace
+
+std::optional<WindowPlacementSetting::Place> WindowPlacementSetting::Get() const {
+    if (Word(bytes, kLength) != static_cast<int32_t>(kWindowPlacementBytes)) return std::nullopt;
+    Place place{Word(bytes, kNormalRect), Word(bytes, kNormalRect + 4), Word(bytes, kNormalRect + 8),
+                Word(bytes, kNormalRect + 12), Word(bytes, kShowCommand) == kShowMaximised};
+    if (place.right <= place.left || place.bottom <= place.top) return std::nullopt;
+    return place;
+}
+
+void WindowPlacementSetting::Set(const Place& place) {
+    bytes.fill(0);
+    SetWord(bytes, kLength, static_cast<int32_t>(kWindowPlacementBytes));
+    SetWord(bytes, kShowCommand, place.maximised ? kShowMaximised : kShowNormal);
+    for (size_t at : {kMinPoint, kMinPoint + 4, kMaxPoint, kMaxPoint + 4}) SetWord(bytes, at, -1);
+    const int32_t rect[4] = {place.left, place.top, place.right, place.bottom};
+    for (size_t i = 0; i < 4; ++i) SetWord(bytes, kNormalRect + 4 * i, rect[i]);
+}
 bool WindowPlacementSetting::Write(ProfileFile& profile) const { return WriteGroup(*this, profile); }
 
 std::vector<SettingField> LanguageSettings::Fields() {

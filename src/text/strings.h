@@ -36,6 +36,7 @@ enum StringId : uint32_t {
     kStrOldKorLowerBank = 31,
     kStrOldKorUnsupported = 32,
     kStrDamagedFileKept = 33,
+    kStrKeyUsedTwiceQuestion = 34,
     kStrWindowTitle = 97,
     kStrCaption = 98,
     kStrErrorCaption = 99,

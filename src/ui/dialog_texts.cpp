@@ -141,6 +141,7 @@ constexpr DialogText kTexts[] = {
     {kDlgKeys, 1162, {"DISK EJECT", "ディスク取出", "退出磁碟"}},
     {kDlgKeys, kKeysRewindLabel, {"REWIND", "巻き戻し", "倒帶"}},
     {kDlgKeys, kKeysFrameAdvanceLabel, {"FRAME ADVANCE", "コマ送り", "逐格前進"}},
+    {kDlgKeys, kKeysUsedTwiceMark, {"%s (twice)", "%s (重複)", "%s (重複)"}},
     {kDlgKeys, 1214, {"RESET", "リセット", "重置"}},
     {kDlgKeys, kKeysCalibrate, {"Calibrate centre", "中心調整", "校正中心"}},
     {kDlgKeys, kKeysDetail, {"Detail", "詳細", "詳細"}},

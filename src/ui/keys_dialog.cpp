@@ -1,11 +1,14 @@
 #include "ui/keys_dialog.h"
 
+#include <algorithm>
 #include <bit>
+#include <cstdio>
 
 #include "input/ext_devices.h"
 #include "input/input_system.h"
 #include "input/key_name.h"
 #include "text/strings.h"
+#include "ui/dialog_texts.h"
 
 namespace korvanta {
 namespace {
@@ -57,21 +60,64 @@ bool KeysDialog::KeyPressed(int32_t virtualKey) {
     return true;
 }
 
-std::string KeysDialog::KeyText(KeyCapture target, int row) const {
+int32_t KeysDialog::RowKey(KeyCapture target, int row) const {
     switch (target) {
-        case KeyCapture::Set1:
-        case KeyCapture::Set2: {
-            int set = target == KeyCapture::Set2;
-            return pending_[set][row] ? std::string() : KeyName(draft.keys[set][kCaptureOrder[row]]);
-        }
-        case KeyCapture::Shortcuts: {
-            const int32_t key = row < kShortcutCount    ? draft.shortcuts[row]
-                                : row == kShortcutCount ? draft.rewindKey
-                                                        : draft.frameAdvanceKey;
-            return pendingShortcuts_[row] ? std::string() : KeyName(key);
-        }
-        default: return {};
+        case KeyCapture::Set1: return draft.keys[0][kCaptureOrder[row]];
+        case KeyCapture::Set2: return draft.keys[1][kCaptureOrder[row]];
+        case KeyCapture::Shortcuts:
+            return row < kShortcutCount    ? draft.shortcuts[row]
+                   : row == kShortcutCount ? draft.rewindKey
+                                           : draft.frameAdvanceKey;
+        default: return 0;
     }
+}
+
+bool KeysDialog::Pending(KeyCapture target, int row) const {
+    if (target == KeyCapture::Shortcuts) return pendingShortcuts_[row];
+    return pending_[target == KeyCapture::Set2][row];
+}
+
+bool KeysDialog::SetInUse(int set) const {
+    return std::find(draft.padKey.begin(), draft.padKey.end(), set) != draft.padKey.end();
+}
+
+// How many buttons of used key sets and shortcuts the key acts as.
+int KeysDialog::Uses(int32_t key) const {
+    if (key == 0) return 0;
+    int uses = 0;
+    for (int set = 0; set < 2; ++set) {
+        if (!SetInUse(set)) continue;
+        KeyCapture target = set == 0 ? KeyCapture::Set1 : KeyCapture::Set2;
+        for (int row = 0; row < kPadButtons; ++row) uses += !Pending(target, row) && RowKey(target, row) == key;
+    }
+    for (int row = 0; row < kShortcutRows; ++row)
+        uses += !Pending(KeyCapture::Shortcuts, row) && RowKey(KeyCapture::Shortcuts, row) == key;
+    return uses;
+}
+
+bool KeysDialog::UsedTwice(KeyCapture target, int row) const {
+    if (target == KeyCapture::None || Pending(target, row)) return false;
+    if (target != KeyCapture::Shortcuts && !SetInUse(target == KeyCapture::Set2)) return false;
+    return Uses(RowKey(target, row)) > 1;
+}
+
+std::string KeysDialog::KeyText(KeyCapture target, int row) const {
+    if (target == KeyCapture::None || Pending(target, row)) return {};
+    std::string name = KeyName(RowKey(target, row));
+    if (!UsedTwice(target, row)) return name;
+    std::string mark = DialogString(kDlgKeys, kKeysUsedTwiceMark, CurrentLanguage());
+    char text[96];
+    std::snprintf(text, sizeof text, mark.c_str(), name.c_str());
+    return text;
+}
+
+std::string KeysDialog::UsedTwiceQuestion() const {
+    for (KeyCapture target : {KeyCapture::Set1, KeyCapture::Set2, KeyCapture::Shortcuts}) {
+        int rows = target == KeyCapture::Shortcuts ? kShortcutRows : kPadButtons;
+        for (int row = 0; row < rows; ++row)
+            if (UsedTwice(target, row)) return FormatString(kStrKeyUsedTwiceQuestion, KeyName(RowKey(target, row)).c_str());
+    }
+    return {};
 }
 
 int KeysDialog::JoystickPosition(int joystick, int button) const {

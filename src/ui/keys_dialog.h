@@ -38,6 +38,8 @@ inline constexpr int kShortcutRows = kShortcutCount + 2;
 // The labels of the rewind and frame-advance rows.
 inline constexpr int kKeysRewindLabel = 1380;
 inline constexpr int kKeysFrameAdvanceLabel = 1381;
+// The mark of a key used twice ("%s (twice)").
+inline constexpr int kKeysUsedTwiceMark = 1382;
 
 class KeysDialog {
 public:
@@ -55,9 +57,15 @@ public:
     // moves on; true when the press was taken.
     bool KeyPressed(int32_t virtualKey);
 
-    // The name shown for a row of a key set or of the shortcuts; empty
-    // while that row waits for its key.
+    // The name shown for a row of a key set or of the shortcuts, marked
+    // when the key is used twice; empty while that row waits for its key.
     std::string KeyText(KeyCapture target, int row) const;
+    // Whether the row's key does something else too: it is another button
+    // of a key set a pad uses, or a shortcut. A key set no pad uses has
+    // no clashes; rows waiting for their key count for nothing.
+    bool UsedTwice(KeyCapture target, int row) const;
+    // What OK asks before it keeps keys used twice; empty when none is.
+    std::string UsedTwiceQuestion() const;
 
     // A joystick list: the position of the mask's single bit, or -1.
     int JoystickPosition(int joystick, int button) const;
@@ -84,6 +92,10 @@ public:
 
 private:
     int32_t* CaptureSlot(KeyCapture target, int row);
+    int32_t RowKey(KeyCapture target, int row) const;
+    bool Pending(KeyCapture target, int row) const;
+    bool SetInUse(int set) const;
+    int Uses(int32_t key) const;
     KeyCapture capture_ = KeyCapture::None;
     int captureRow_ = 0;
     std::array<std::array<bool, kPadButtons>, 2> pending_{};  // set rows cleared by a capture

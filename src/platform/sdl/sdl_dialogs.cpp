@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_dialogs.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -42,26 +43,48 @@ public:
         return DialogString(kDlgCommon, control, language_) + "###c" + std::to_string(control);
     }
 
+    // The dialog's width (grown when a label in this language needs it) and
+    // the height of its tallest page so far.
+    mutable float width = 0;
+    mutable float tallest = 0;
+
 private:
     int dialog_;
     int language_;
 };
 
 // A dialog window in the middle of the main window; false when its close
-// box was clicked.
+// box was clicked. Its top stays where its tallest page needs it, so a tab
+// of another height does not move it under the mouse.
 bool BeginDialog(const Texts& t, float width) {
     ImGuiViewport* viewport = ImGui::GetMainViewport();
-    ImGui::SetNextWindowPos(viewport->GetCenter(), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+    const float fieldWidth = (width - ImGui::GetStyle().WindowPadding.x * 2) * 0.55f;
+    width = t.width = std::max(width, t.width);
+    const float top = std::max(viewport->WorkPos.y + 4, viewport->GetCenter().y - t.tallest / 2);
+    ImGui::SetNextWindowPos(ImVec2(viewport->GetCenter().x, top), ImGuiCond_Always, ImVec2(0.5f, 0));
     ImGui::SetNextWindowSize(ImVec2(std::min(width, viewport->Size.x - 8), 0), ImGuiCond_Always);
     bool open = true;
     ImGui::Begin(t(kTextTitle).c_str(), &open,
                  ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoResize);
     // Fields take the left part, their labels the right.
-    ImGui::PushItemWidth(ImGui::GetContentRegionAvail().x * 0.55f);
+    ImGui::PushItemWidth(fieldWidth);
     return open;
 }
 
 enum class Ending { None, Ok, Cancel };
+
+// Enter presses OK and Escape Cancel, as in the Windows program's dialogs,
+// unless a list is open or a field is being edited.
+Ending DialogKeys() {
+    if (!ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) ||
+        ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId) || ImGui::IsAnyItemActive())
+        return Ending::None;
+    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
+        ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false))
+        return Ending::Ok;
+    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) return Ending::Cancel;
+    return Ending::None;
+}
 
 // OK and Cancel at the foot of a dialog.
 Ending OkCancel(const Texts& t) {
@@ -69,11 +92,20 @@ Ending OkCancel(const Texts& t) {
     if (ImGui::Button(t.Common(kTextOk).c_str(), ImVec2(90, 0))) return Ending::Ok;
     ImGui::SameLine();
     if (ImGui::Button(t.Common(kTextCancel).c_str(), ImVec2(90, 0))) return Ending::Cancel;
-    return Ending::None;
+    return DialogKeys();
 }
 
-void EndDialog() {
+// Ends the dialog's window, saying how tall its content is (the window
+// itself may be cut by a small main window).
+void EndDialog(const Texts& t) {
     ImGui::PopItemWidth();
+    const ImGuiWindow* window = ImGui::GetCurrentWindow();
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float right = std::max(window->DC.IdealMaxPos.x, window->DC.CursorMaxPos.x);
+    t.width = std::max(t.width, right - window->Pos.x + style.WindowPadding.x);
+    const float height = ImGui::GetCursorPosY() + style.WindowPadding.y;
+    t.tallest = std::max(t.tallest, height);
+    ReportDialogExtent(t.width, height);
     ImGui::End();
 }
 
@@ -118,7 +150,7 @@ void SoundPanel(SdlUi& ui, Shell& shell) {
         ImGui::EndDisabled();
         ImGui::SliderInt(t(kSoundBufferSize).c_str(), &model.bufferSize, 1, SoundSettings::kMaxBufferSize);
         Ending end = OkCancel(t);
-        EndDialog();
+        EndDialog(t);
         if (end == Ending::Ok) model.Ok(shell.host);
         if (end == Ending::Cancel || !open) model.Cancel();
         return end == Ending::None && open;
@@ -147,7 +179,7 @@ void SpeedPanel(SdlUi& ui, Shell& shell) {
         for (const auto& [control, value] : model.Statistics(shell.driver.stats))
             ReadOnly(t(control), value);
         Ending end = OkCancel(t);
-        EndDialog();
+        EndDialog(t);
         if (end == Ending::Ok) {
             model.Ok(shell.driver, shell.settings.speed);
             model.ApplyRewind(shell.settings.rewind, shell.rewind);
@@ -165,7 +197,7 @@ void PropertyPanel(SdlUi& ui, Shell& shell) {
         Check(t(kPropertyPerDot), model.perDotBankSwitching);
         Check(t(kPropertyUndocumented), model.allowUndocumentedOpcodes);
         Ending end = OkCancel(t);
-        EndDialog();
+        EndDialog(t);
         if (end == Ending::Ok) model.Ok(shell.console.machine);
         return end == Ending::None && open;
     });
@@ -186,8 +218,7 @@ void FolderChoice(SdlUi& ui, const Texts& t, int defaultControl, int folderContr
     ImGui::SameLine();
     if (ImGui::Button(("...###browse" + std::to_string(folderControl)).c_str()))
         ui.Defer([&ui, &folder] {
-            ui.browseFolder = folder;
-            std::string chosen = ui.ChooseFile(false, 0, nullptr);
+            std::string chosen = ui.ChooseFile(false, 0, nullptr, folder);
             if (!chosen.empty()) folder = SaveSettingsDialog::FolderOf(chosen);
         });
     ImGui::EndDisabled();
@@ -227,7 +258,7 @@ void SaveSettingsPanel(SdlUi& ui, Shell& shell) {
             ImGui::EndTabBar();
         }
         Ending end = OkCancel(t);
-        EndDialog();
+        EndDialog(t);
         if (end == Ending::Ok) model.Ok(shell.settings.save);
         return end == Ending::None && open;
     });
@@ -263,7 +294,7 @@ void MoviePanel(SdlUi& ui, Shell& shell, bool record) {
         ReadOnly(t(kMovieCreator), model.creator);
         ReadOnly(t(kMovieCount), model.CountText());
         Ending end = OkCancel(t);
-        EndDialog();
+        EndDialog(t);
         if (end == Ending::Ok) model.Ok();
         return end == Ending::None && open;
     });
@@ -306,7 +337,7 @@ void CreateNesPanel(SdlUi& ui, Shell& shell) {
         if (ImGui::Button(t(kCreateClose).c_str(), ImVec2(90, 0))) close = true;
         ImGui::SameLine();
         if (ImGui::Button(t(kCreateUpdate).c_str(), ImVec2(90, 0))) model.Refresh();
-        EndDialog();
+        EndDialog(t);
         return !close;
     });
     ui.dropHandler = nullptr;
@@ -344,7 +375,11 @@ void KeyRows(KeysDialog& model, const Texts& t, KeyCapture target, int firstLabe
         ImGui::SameLine(24);
         ImGui::TextUnformatted(t.Plain(labelOf(row)).c_str());
         ImGui::SameLine(keyColumn);
-        ImGui::TextUnformatted(model.KeyText(target, row).c_str());
+        if (model.UsedTwice(target, row)) {
+            ImGui::TextColored(ImVec4(1.0f, 0.35f, 0.35f, 1.0f), "%s", model.KeyText(target, row).c_str());
+        } else {
+            ImGui::TextUnformatted(model.KeyText(target, row).c_str());
+        }
         int button = KeysDialog::kCaptureOrder[row];
         if (autoshot && (button == kPadStart || button == kPadSelect || button == kPadA || button == kPadB)) {
             ImGui::SameLine(200);
@@ -365,7 +400,7 @@ void CalibrationPanel(SdlUi& ui, Shell& shell) {
         bool open = BeginDialog(t, 320);
         ImGui::TextWrapped("%s", t.Plain(kTextCalibrationNote).c_str());
         Ending end = OkCancel(t);
-        EndDialog();
+        EndDialog(t);
         if (end == Ending::Ok) shell.input.CalibrateJoysticks();
         return end == Ending::None && open;
     });
@@ -381,7 +416,14 @@ void KeysPanel(SdlUi& ui, Shell& shell) {
     Texts t(kDlgKeys, ui.Language());
     ui.keyCapture = [&model](int key) { return model.KeyPressed(key); };
     ui.RunModal([&] {
-        bool open = BeginDialog(t, 500);
+        // Wide enough for every tab's whole title.
+        const ImGuiStyle& style = ImGui::GetStyle();
+        float tabs = style.WindowPadding.x * 2 + 8;
+        for (int tab = 0; tab < kKeysTabCount; ++tab) {
+            const char* title = GetString(kKeysTabTitles + tab);
+            tabs += ImGui::CalcTextSize(title ? title : "").x + style.FramePadding.x * 2 + style.ItemInnerSpacing.x;
+        }
+        bool open = BeginDialog(t, std::max(500.0f, tabs));
         KeyConfig& d = model.draft;
         if (ImGui::BeginTabBar("###1217")) {
             for (int tab = 0; tab < kKeysTabCount; ++tab) {
@@ -475,8 +517,13 @@ void KeysPanel(SdlUi& ui, Shell& shell) {
             ImGui::EndTabBar();
         }
         Ending end = model.Capturing() != KeyCapture::None ? Ending::None : OkCancel(t);
-        EndDialog();
-        if (end == Ending::Ok) model.Ok(shell.settings.keys, shell.input);
+        EndDialog(t);
+        // Keys used twice are kept only when the user says so.
+        if (end == Ending::Ok) {
+            std::string question = model.UsedTwiceQuestion();
+            if (!question.empty() && !shell.host.ShowMessage(question, MessageKind::Question)) return true;
+            model.Ok(shell.settings.keys, shell.input);
+        }
         return end == Ending::None && open;
     });
     ui.keyCapture = nullptr;
@@ -499,7 +546,7 @@ void LanguagePanel(SdlUi& ui, Shell& shell) {
             ImGui::EndListBox();
         }
         Ending end = OkCancel(t);
-        EndDialog();
+        EndDialog(t);
         if ((end == Ending::Ok || accept) && model.Ok(shell.host, shell.settings.language)) return false;
         return end != Ending::Cancel && open;
     });
@@ -532,7 +579,7 @@ void AboutPanel(SdlUi& ui) {
         ImGui::EndChild();
         ImGui::Separator();
         bool ok = ImGui::Button(t.Common(kTextOk).c_str(), ImVec2(90, 0));
-        EndDialog();
+        EndDialog(t);
         return open && !ok;
     });
 }
@@ -549,7 +596,7 @@ std::optional<std::string> BarcodePanel(SdlUi& ui, std::string_view current, con
         TextField(t(kBarcodeText), text, kBarcodeTextMax);
         ImGui::TextWrapped("%s", t.Plain(kBarcodeNote).c_str());
         Ending end = OkCancel(t);
-        EndDialog();
+        EndDialog(t);
         // An invalid code leaves the dialog open, back on the edit.
         if (end == Ending::Ok && !accept(text)) {
             focusEdit = true;
@@ -589,7 +636,7 @@ std::optional<Host::VsDialogChoice> VsPanel(SdlUi& ui, const Host::VsDialogChoic
         ImGui::Checkbox(t(kVsSampleOff).c_str(), &off);
         ImGui::EndDisabled();
         Ending end = OkCancel(t);
-        EndDialog();
+        EndDialog(t);
         if (end == Ending::Ok) result = model.choice;
         return end == Ending::None && open;
     });
@@ -614,7 +661,7 @@ std::optional<KaraokeSettings> KaraokePanel(SdlUi& ui, const KaraokeSettings& cu
         ImGui::RadioButton(t(kKaraokePlayer).c_str(), &sing, 1);
         model.settings.autoSing = sing == 0;
         Ending end = OkCancel(t);
-        EndDialog();
+        EndDialog(t);
         if (end == Ending::Ok) result = model.settings;
         return end == Ending::None && open;
     });
@@ -685,7 +732,7 @@ std::optional<int> RunVideoDialog(SdlUi& ui, Shell& shell) {
         }
         ImGui::Columns(1);
         Ending end = OkCancel(t);
-        EndDialog();
+        EndDialog(t);
         if (end == Ending::Ok) {
             result = model.Ok(shell.settings.displayMode);
             shell.settings.displayMode.Write(shell.profile);
@@ -705,7 +752,7 @@ std::optional<int> RunTabletDialog(SdlUi& ui, int mode) {
         ImGui::RadioButton(t(kTabletEasy).c_str(), &mode, 1);
         ImGui::TextWrapped("%s", t.Plain(kTabletNote).c_str());
         Ending end = OkCancel(t);
-        EndDialog();
+        EndDialog(t);
         if (end == Ending::Ok) result = mode == 1 ? 1 : 0;
         return end == Ending::None && open;
     });

@@ -4,105 +4,68 @@
 
 #include <algorithm>
 
-#include "host/host.h"
-#include "text/strings.h"
+#include "platform/sdl/sdl_ui.h"
 #include "ui/dialog_texts.h"
 
 namespace korvanta {
-namespace fs = std::filesystem;
-
-FileBrowser::FileBrowser(bool saving, uint32_t filterId, std::string extension, const std::string& startFolder)
-    : save(saving), defaultExtension(std::move(extension)) {
-    const char* text = filterId ? GetString(filterId) : nullptr;
-    filters = ParseFileFilter(text ? text : "");
-    if (filters.empty()) filters.push_back({"*.*", {"*.*"}});
-    std::error_code error;
-    folder = !startFolder.empty() && fs::is_directory(startFolder, error) ? fs::path(startFolder) : fs::current_path(error);
-}
-
-void FileBrowser::List() {
-    folders.clear();
-    files.clear();
-    std::error_code error;
-    for (fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, error), end;
-         !error && it != end; it.increment(error)) {
-        std::string entry = it->path().filename().string();
-        std::error_code kindError;
-        if (it->is_directory(kindError)) {
-            folders.push_back(entry);
-        } else if (FilterMatches(filters[filter], entry)) {
-            files.push_back(entry);
-        }
-    }
-    std::sort(folders.begin(), folders.end());
-    std::sort(files.begin(), files.end());
-    listed = true;
-}
-
-bool FileBrowser::Accept(Host& host) {
-    if (name.empty()) return false;
-    fs::path path = fs::path(name).is_absolute() ? fs::path(name) : folder / name;
-    std::error_code error;
-    if (fs::is_directory(path, error)) {
-        folder = path;
-        name.clear();
-        listed = false;
-        return false;
-    }
-    if (!save) {
-        if (!fs::exists(path, error)) {
-            ShowStringMessage(host, MessageKind::Error, kStrCouldNotOpenFile, path.string().c_str());
-            return false;
-        }
-    } else {
-        path = WithDefaultExtension(path.string(), defaultExtension);
-        if (!fs::is_directory(path.parent_path(), error)) {
-            ShowStringMessage(host, MessageKind::Error, kStrCouldNotOpenFile, path.string().c_str());
-            return false;
-        }
-        if (fs::exists(path, error) &&
-            !ShowStringMessage(host, MessageKind::Question, kStrOverwriteQuestion, path.string().c_str()))
-            return false;
-    }
-    chosen = path.string();
-    return true;
-}
 
 bool DrawFileBrowser(FileBrowser& b, Host& host, int language) {
     if (!b.listed) b.List();
+    constexpr float kWidth = 560, kHeight = 420;
+    ReportDialogExtent(kWidth, kHeight);
     ImGuiViewport* viewport = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(viewport->GetCenter(), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
-    ImGui::SetNextWindowSize(ImVec2(std::min(560.0f, viewport->Size.x - 8), std::min(420.0f, viewport->Size.y - 8)),
+    ImGui::SetNextWindowSize(ImVec2(std::min(kWidth, viewport->Size.x - 8), std::min(kHeight, viewport->Size.y - 8)),
                              ImGuiCond_Always);
     std::string title = DialogString(kDlgFileBrowser, b.save ? kTextSaveTitle : kTextOpenTitle, language) + "###files";
     bool open = true;
     ImGui::Begin(title.c_str(), &open, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings);
+    // The arrow keys move through the list while the name field has the focus.
+    if (ImGui::IsWindowFocused(ImGuiFocusedFlags_ChildWindows) && !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) {
+        if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_UpArrow))) b.Move(-1);
+        if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_DownArrow))) b.Move(1);
+        if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_PageUp))) b.Move(-10);
+        if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_PageDown))) b.Move(10);
+        if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) open = false;
+    }
     ImGui::TextUnformatted(b.folder.string().c_str());
     float listHeight = ImGui::GetContentRegionAvail().y - ImGui::GetFrameHeightWithSpacing() * 3;
     ImGui::BeginChild("###list", ImVec2(0, listHeight), true);
-    if (ImGui::Selectable("[..]")) {
-        b.folder = b.folder.parent_path();
-        b.listed = false;
-    }
-    for (const std::string& entry : b.folders) {
-        if (ImGui::Selectable(("[" + entry + "]").c_str())) {
-            b.folder /= entry;
-            b.listed = false;
-        }
+    if (b.scrollToTop) {
+        ImGui::SetScrollY(0);
+        b.scrollToTop = false;
     }
     bool accept = false;
-    for (const std::string& entry : b.files) {
-        if (ImGui::Selectable(entry.c_str(), b.name == entry, ImGuiSelectableFlags_AllowDoubleClick)) {
-            b.name = entry;
-            if (ImGui::IsMouseDoubleClicked(0)) accept = true;
+    int clicked = -1;
+    for (int row = 0; row < b.RowCount() && b.listed; ++row) {
+        std::string label = b.RowText(row) + "###row" + std::to_string(row);
+        if (ImGui::Selectable(label.c_str(), b.selected == row, ImGuiSelectableFlags_AllowDoubleClick)) {
+            clicked = row;
+            if (b.IsFileRow(row) && ImGui::IsMouseDoubleClicked(0)) accept = true;
+        }
+        if (b.scrollToSelected && b.selected == row) {
+            ImGui::SetScrollHereY(0.5f);
+            b.scrollToSelected = false;
         }
     }
     ImGui::EndChild();
+    if (clicked >= 0) b.Click(clicked);
     char buffer[512] = {};
     b.name.copy(buffer, sizeof buffer - 1);
+    // The name field has the keyboard at first and again after Enter
+    // changed the folder.
+    ImGuiStorage* storage = ImGui::GetStateStorage();
+    const ImGuiID refocus = ImGui::GetID("###refocus");
     ImGui::SetNextItemWidth(-1);
+    if (ImGui::IsWindowAppearing() || storage->GetBool(refocus)) {
+        ImGui::SetKeyboardFocusHere();
+        storage->SetBool(refocus, false);
+    }
     if (ImGui::InputText("###name", buffer, sizeof buffer, ImGuiInputTextFlags_EnterReturnsTrue)) accept = true;
-    b.name = buffer;
+    if (b.name != buffer) {
+        b.name = buffer;
+        b.TypeAhead();
+    }
     ImGui::SetNextItemWidth(-1);
     if (ImGui::BeginCombo("###filter", b.filters[b.filter].name.c_str())) {
         for (size_t i = 0; i < b.filters.size(); ++i)
@@ -115,9 +78,10 @@ bool DrawFileBrowser(FileBrowser& b, Host& host, int language) {
     if (ImGui::Button((DialogString(kDlgCommon, kTextOk, language) + "###ok").c_str())) accept = true;
     ImGui::SameLine();
     if (ImGui::Button((DialogString(kDlgCommon, kTextCancel, language) + "###cancel").c_str())) open = false;
+    bool done = accept && b.Accept(host);
+    if (accept && !done) storage->SetBool(refocus, true);
     ImGui::End();
-    if (accept && b.Accept(host)) return false;
-    return open;
+    return open && !done;
 }
 
 }  // namespace korvanta

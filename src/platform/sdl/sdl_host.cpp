@@ -281,6 +281,13 @@ bool SdlHost::EnterFullScreen(int width, int height, int bits, int sizeMode, int
     return true;
 }
 
+void SdlHost::SetFullScreenSize(int sizeMode, int sizeX, int sizeY) {
+    fullSizeMode_ = sizeMode;
+    fullSizeX_ = sizeX;
+    fullSizeY_ = sizeY;
+    Redraw();
+}
+
 void SdlHost::LeaveFullScreen() {
     if (!window_) return;
     SDL_SetWindowFullscreen(window_, 0);

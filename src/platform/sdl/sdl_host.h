@@ -70,6 +70,8 @@ public:
     bool EnterFullScreen(int width, int height, int bits, int sizeMode, int sizeX, int sizeY);
     void LeaveFullScreen();
     bool FullScreen() const;
+    // The picture's size in full screen, as for EnterFullScreen.
+    void SetFullScreenSize(int sizeMode, int sizeX, int sizeY);
     // The menu bar's height above the picture; in full screen the bar is
     // drawn over the picture while `barShown` is set.
     void SetMenuBar(int height, bool shownInFullScreen);

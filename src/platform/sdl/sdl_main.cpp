@@ -27,6 +27,7 @@ namespace {
 struct Arguments {
     std::string game;
     int scale = 2;
+    bool scaleGiven = false;  // else the size kept at the last close
     long quitAfterFrames = -1;  // for tests under a virtual display
     std::string windowShot;     // PNG of the window when quitting
     std::string ini;            // a settings file of its own
@@ -53,6 +54,7 @@ bool ParseArguments(int argc, char** argv, Arguments& out) {
         long value = 0;
         if (arg == "--scale" && number(value) && value >= 1 && value <= 3) {
             out.scale = static_cast<int>(value);
+            out.scaleGiven = true;
         } else if (arg == "--quit-after-frames" && number(out.quitAfterFrames)) {
         } else if (arg == "--device" && number(out.device) && out.device >= 0 && out.device < kExtDeviceSelections) {
         } else if (arg == "--window-shot" && i + 1 < argc) {
@@ -95,6 +97,15 @@ fs::path ProgramFolder() {
     return error ? fs::current_path() : self.parent_path();
 }
 
+// An installed program (`cmake --install`) finds its data in PREFIX/share.
+fs::path InstalledDataFolder(const fs::path& programFolder) {
+    std::error_code error;
+    fs::path data = programFolder.parent_path() / "share" / "korvanta";
+    return fs::is_directory(data, error) ? data : fs::path();
+}
+
+// An installed program keeps its settings in the user's configuration
+// folder, never in the shared program folder (where root could write).
 SettingsCandidates Candidates(const fs::path& programFolder) {
     SettingsCandidates candidates;
     candidates.programFile = programFolder / kSettingsFileName;
@@ -102,13 +113,17 @@ SettingsCandidates Candidates(const fs::path& programFolder) {
     const char* home = std::getenv("HOME");
     fs::path config = xdg && *xdg ? fs::path(xdg) : home ? fs::path(home) / ".config" : fs::path();
     if (!config.empty()) candidates.userFile = config / "korvanta" / kSettingsFileName;
+    if (!candidates.userFile.empty() && !InstalledDataFolder(programFolder).empty())
+        candidates.programFile = candidates.userFile;
     return candidates;
 }
 
-// The bundled demo beside the program, or in its build folder.
+// The bundled demo beside the program, in its build folder or where it was installed.
 std::string DemoPath(const fs::path& programFolder) {
-    for (const fs::path& candidate : {programFolder / "demo.nes", programFolder / "roms" / "demo.nes"})
-        if (fs::exists(candidate)) return candidate.string();
+    fs::path installed = InstalledDataFolder(programFolder);
+    for (const fs::path& candidate : {programFolder / "demo.nes", programFolder / "roms" / "demo.nes",
+                                      installed.empty() ? fs::path() : installed / "demo.nes"})
+        if (!candidate.empty() && fs::exists(candidate)) return candidate.string();
     return (programFolder / "roms" / "demo.nes").string();
 }
 
@@ -190,6 +205,7 @@ int main(int argc, char** argv) {
     host.debugPrint = [&shell](std::string_view text) { shell.DebugConsolePrint(text); };
     if (!shell.Start()) return 0;
     ListDisplayModes(host, shell);
+    RestoreWindow(host, shell, args.scaleGiven ? args.scale : 0);
     if (int boot = shell.videoModes.list.BootIndex(shell.settings.displayMode); boot > 0)
         SwitchDisplayMode(host, shell, boot);
     shell.input.RebuildDevices(static_cast<int>(args.device));
@@ -218,7 +234,7 @@ int main(int argc, char** argv) {
                         } else if (alt && key >= '0' && key <= '9') {
                             shell.AltDigit(key - '0');
                         } else if (event.key.keysym.mod & KMOD_CTRL && key >= '1' && key <= '3') {
-                            host.SetScale(key - '0');
+                            SetSizeMode(host, shell, key == '1' ? 0 : key == '2' ? 1 : 3, 768, 672);
                         } else if (!alt) {
                             host.NoteKey(key, true);
                             shell.KeyDown(key, event.key.repeat != 0);
@@ -276,6 +292,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    RememberWindow(host, shell);
     shell.Close();
     return 0;
 }

@@ -352,6 +352,15 @@ void SdlUi::RunDeferred() {
     for (auto& action : actions) action();
 }
 
+namespace {
+ImVec2 reportedExtent;
+}  // namespace
+
+void ReportDialogExtent(float width, float height) {
+    reportedExtent.x = std::max(reportedExtent.x, width);
+    reportedExtent.y = std::max(reportedExtent.y, height);
+}
+
 void SdlUi::RunModal(const std::function<bool()>& panel) {
     if (!ready_) return;
     bool wasModal = shell_.driver.modal;
@@ -359,12 +368,33 @@ void SdlUi::RunModal(const std::function<bool()>& panel) {
     bool open = true;
     closeModal_ = false;
     std::vector<std::string> dropped;
+    // Dialogs are used by keyboard too: Tab and the arrows move between
+    // controls, Space presses; Enter and Escape are the dialogs' own.
+    ImGuiIO& io = ImGui::GetIO();
+    const ImGuiConfigFlags flags = io.ConfigFlags;
+    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+    // The window grows to show the whole dialog, and gets its size back.
+    int savedWidth = 0, savedHeight = 0;
+    SDL_GetWindowSize(host_.Window(), &savedWidth, &savedHeight);
+    bool grown = false;
+    // A key let go in the frame it went down is let go a frame later, so
+    // the dialog sees the press (a quick tap is otherwise lost).
+    std::vector<SDL_Event> lateKeyUps;
     while (open && !closeModal_ && !quitRequested) {
+        for (SDL_Event& up : lateKeyUps) ImGui_ImplSDL2_ProcessEvent(&up);
+        lateKeyUps.clear();
+        std::vector<SDL_Scancode> pressed;
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_KEYDOWN && !event.key.repeat && keyCapture &&
                 keyCapture(VirtualKeyFromSdl(event.key.keysym)))
                 continue;
+            if (event.type == SDL_KEYDOWN) pressed.push_back(event.key.keysym.scancode);
+            if (event.type == SDL_KEYUP &&
+                std::find(pressed.begin(), pressed.end(), event.key.keysym.scancode) != pressed.end()) {
+                lateKeyUps.push_back(event);
+                continue;
+            }
             ImGui_ImplSDL2_ProcessEvent(&event);
             if (event.type == SDL_QUIT) quitRequested = true;
             // The files of one drop come one event each: the handler
@@ -383,18 +413,38 @@ void SdlUi::RunModal(const std::function<bool()>& panel) {
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();
         DrawMenuBar(false);
+        reportedExtent = ImVec2(0, 0);
         open = panel();
         Render();
+        int width = 0, height = 0;
+        SDL_GetWindowSize(host_.Window(), &width, &height);
+        const int barHeight = host_.MenuBarHeight();
+        const int wantWidth = static_cast<int>(reportedExtent.x) + 16;
+        const int wantHeight = static_cast<int>(reportedExtent.y) + barHeight + 16;
+        if (open && !host_.FullScreen() && reportedExtent.x > 0 && (wantWidth > width || wantHeight > height)) {
+            SDL_SetWindowSize(host_.Window(), std::max(width, wantWidth), std::max(height, wantHeight));
+            grown = true;
+        }
         RunDeferred();
         SDL_Delay(10);
     }
+    if (grown && !host_.FullScreen()) {
+        SDL_SetWindowSize(host_.Window(), savedWidth, savedHeight);
+        host_.Redraw();
+    }
+    io.ConfigFlags = flags;
     closeModal_ = false;
     // The keys held when the dialog closed must not stay held for the pads.
     shell_.driver.modal = wasModal;
 }
 
-std::string SdlUi::ChooseFile(bool save, uint32_t filterId, const char* defaultExtension) {
-    FileBrowser browser(save, filterId, defaultExtension ? defaultExtension : "", browseFolder);
+std::string SdlUi::ChooseFile(bool save, uint32_t filterId, const char* defaultExtension, const std::string& folder,
+                              std::string proposedName) {
+    const std::string& game = shell_.console.game.path;
+    std::string start = !folder.empty()                     ? folder
+                        : shell_.console.mapper && !game.empty() ? fs::path(game).parent_path().string()
+                                                                 : browseFolder;
+    FileBrowser browser(save, filterId, defaultExtension ? defaultExtension : "", start, std::move(proposedName));
     RunModal([&] { return DrawFileBrowser(browser, shell_.host, language_); });
     if (!browser.chosen.empty()) browseFolder = fs::path(browser.chosen).parent_path().string();
     return browser.chosen;
@@ -409,20 +459,24 @@ void SdlUi::RunCommand(int command) {
         if (path.empty()) return;
         if (shell_.OpenGameFile(path) && host_.FullScreen()) host_.SetMenuBar(host_.MenuBarHeight(), false);
     };
+    // What a save proposes: the game's name with the saved file's extension.
+    auto gameStem = [this](const char* extension) {
+        const std::string& game = shell_.console.game.path;
+        return game.empty() ? std::string() : fs::path(game).stem().string() + extension;
+    };
     if (command >= kCmdRecentFolder && command < kCmdRecentFolder + kRecentCount) {
-        browseFolder = shell_.settings.recent.folders[command - kCmdRecentFolder];
-        openGame(ChooseFile(false, 50, nullptr));
+        openGame(ChooseFile(false, 50, nullptr, shell_.settings.recent.folders[command - kCmdRecentFolder]));
         return;
     }
     switch (command) {
         case kCmdOpen: openGame(ChooseFile(false, 50, nullptr)); break;
         case kCmdSaveAs: {
-            std::string path = ChooseFile(true, 51, "kor");
+            std::string path = ChooseFile(true, 51, "kor", {}, gameStem(".kor"));
             if (!path.empty()) shell_.SaveAs(path);
             break;
         }
         case kCmdSaveBmp: {
-            std::string path = ChooseFile(true, 52, "bmp");
+            std::string path = ChooseFile(true, 52, "bmp", {}, gameStem(".bmp"));
             if (!path.empty()) shell_.SaveScreen(path);
             break;
         }
@@ -430,11 +484,12 @@ void SdlUi::RunCommand(int command) {
         case kCmdFullScreen: SwitchDisplayMode(host_, shell_, -1); break;
         case kCmdVideoOptions:
             if (std::optional<int> mode = RunVideoDialog(*this, shell_)) SwitchDisplayMode(host_, shell_, *mode);
+            ApplyTopMost(host_, shell_);
             break;
-        case kCmdSizeX1: host_.SetScale(1); break;
-        case kCmdSizeX2: host_.SetScale(2); break;
-        case kCmdSizeX3: host_.SetClientSize(768, 672); break;
-        case kCmdMaximize: host_.Maximize(); break;
+        case kCmdSizeX1: SetSizeMode(host_, shell_, 0); break;
+        case kCmdSizeX2: SetSizeMode(host_, shell_, 1); break;
+        case kCmdSizeX3: SetSizeMode(host_, shell_, 3, 768, 672); break;
+        case kCmdMaximize: SetSizeMode(host_, shell_, 2); break;
         default: OpenCommandDialog(command); break;
     }
 }

@@ -22,6 +22,10 @@ namespace korvanta {
 class SdlHost;
 class Shell;
 
+// A dialog drawn this frame says how large it wants to be, its own title
+// bar included; a window too small for it grows while the dialog is open.
+void ReportDialogExtent(float width, float height);
+
 class SdlUi {
 public:
     SdlUi(SdlHost& host, Shell& shell);
@@ -54,7 +58,10 @@ public:
     std::function<void(const std::vector<std::string>&)> dropHandler;
     // A modal file browser; empty when cancelled. `filterId` names a
     // "~"-separated filter string; `defaultExtension` is added on saving.
-    std::string ChooseFile(bool save, uint32_t filterId, const char* defaultExtension);
+    // It starts in `folder`, else the current game's folder, else the last
+    // folder a file was chosen in, with `proposedName` in its name field.
+    std::string ChooseFile(bool save, uint32_t filterId, const char* defaultExtension, const std::string& folder = {},
+                           std::string proposedName = {});
 
     // Runs a menu command: the shell's own, or the window's (dialogs, file
     // choices, window size).
@@ -69,7 +76,7 @@ public:
     std::vector<int> unavailable;
     PopupMenuRegistry popup;
     bool quitRequested = false;
-    std::string browseFolder;  // where the next file browser starts
+    std::string browseFolder;  // the folder of the last file chosen
 
 private:
     void LoadFonts();

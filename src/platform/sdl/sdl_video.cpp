@@ -7,22 +7,77 @@
 #include "app/shell.h"
 #include "platform/sdl/sdl_host.h"
 #include "text/strings.h"
+#include "video/colour_table.h"
+#include "video/display_modes.h"
 
 namespace korvanta {
-namespace {
-
-void ApplyWindowSize(SdlHost& host, const DisplayTarget& target) {
-    switch (target.sizeMode) {
+void SetSizeMode(SdlHost& host, Shell& shell, int mode, int width, int height) {
+    DisplayModeSettings& settings = shell.settings.displayMode;
+    if (mode == 3 && (width <= 0 || height <= 0)) mode = 0;
+    if (host.FullScreen()) {
+        host.SetFullScreenSize(mode, width, height);
+        settings.fullDrawSize = mode;
+        if (mode == 3) settings.fullDrawSizeX = width, settings.fullDrawSizeY = height;
+        return;
+    }
+    switch (mode) {
         case 1: host.SetScale(2); break;
         case 2: host.Maximize(); break;
-        case 3:
-            if (target.sizeX > 0 && target.sizeY > 0) host.SetClientSize(target.sizeX, target.sizeY);
-            break;
+        case 3: host.SetClientSize(width, height); break;
         default: host.SetScale(1); break;
     }
+    settings.winDrawSize = mode;
+    if (mode == 3) settings.winDrawSizeX = width, settings.winDrawSizeY = height;
 }
 
-}  // namespace
+void RestoreWindow(SdlHost& host, Shell& shell, int scale) {
+    SDL_Window* window = host.Window();
+    const DisplayModeSettings& settings = shell.settings.displayMode;
+    std::optional<WindowPlacementSetting::Place> place;
+    if (settings.savePosition) place = shell.settings.placement.Get();
+    if (place) {
+        int top = 0, left = 0;
+        SDL_GetWindowBordersSize(window, &top, &left, nullptr, nullptr);
+        SDL_SetWindowPosition(window, place->left + left, place->top + top);
+    }
+    // A first start (no size kept) takes the program's own x2.
+    if (scale > 0) {
+        SetSizeMode(host, shell, scale == 1 ? 0 : scale == 2 ? 1 : 3, kPictureWidth * scale, kShownHeight * scale);
+    } else if (shell.profile.Find("DisplayMode", "WinDrawSize")) {
+        SetSizeMode(host, shell, settings.winDrawSize, settings.winDrawSizeX, settings.winDrawSizeY);
+    }
+    if (place && place->maximised) host.Maximize();
+    ApplyTopMost(host, shell);
+}
+
+void RememberWindow(SdlHost& host, Shell& shell) {
+    SDL_Window* window = host.Window();
+    if (!window || host.FullScreen()) return;
+    const Uint32 flags = SDL_GetWindowFlags(window);
+    const bool maximised = flags & SDL_WINDOW_MAXIMIZED;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    if (flags & SDL_WINDOW_MINIMIZED) width = height = 0;
+    DisplayModeSettings& settings = shell.settings.displayMode;
+    if (RememberWindowSize(settings, width, height - host.MenuBarHeight(), maximised)) settings.Write(shell.profile);
+    if (width <= 0) return;
+    WindowPlacementSetting::Place place;
+    if (maximised) {
+        // The window keeps the place it had before it was maximised.
+        if (std::optional<WindowPlacementSetting::Place> kept = shell.settings.placement.Get()) place = *kept;
+        place.maximised = true;
+    } else {
+        int x = 0, y = 0, top = 0, left = 0, bottom = 0, right = 0;
+        SDL_GetWindowPosition(window, &x, &y);
+        SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right);
+        place = {x - left, y - top, x + width + right, y + height + bottom, false};
+    }
+    shell.settings.placement.Set(place);
+}
+
+void ApplyTopMost(SdlHost& host, const Shell& shell) {
+    if (host.Window()) SDL_SetWindowAlwaysOnTop(host.Window(), shell.settings.displayMode.topMost ? SDL_TRUE : SDL_FALSE);
+}
 
 void ListDisplayModes(SdlHost& host, Shell& shell) {
     VideoModes& modes = shell.videoModes;
@@ -54,7 +109,8 @@ bool SwitchDisplayMode(SdlHost& host, Shell& shell, int index) {
     host.LeaveFullScreen();
     modes.current = 0;
     shell.display.fullScreen = false;
-    ApplyWindowSize(host, *modes.Target(0));
+    const DisplayTarget window = *modes.Target(0);
+    SetSizeMode(host, shell, window.sizeMode, window.sizeX, window.sizeY);
     if (failed) ShowStringMessage(shell.host, MessageKind::Error, kStrResolutionFailure);
     return !failed;
 }

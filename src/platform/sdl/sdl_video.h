@@ -15,4 +15,16 @@ void ListDisplayModes(SdlHost& host, Shell& shell);
 // the resolution message. False when nothing was switched.
 bool SwitchDisplayMode(SdlHost& host, Shell& shell, int index);
 
+// The size commands: in a window its size with the size mode it stands for
+// ("WinDrawSize": 0 x1, 1 x2, 2 maximised, 3 width x height); in full
+// screen the picture's size there ("FullDrawSize").
+void SetSizeMode(SdlHost& host, Shell& shell, int mode, int width = 0, int height = 0);
+// At start: the place kept at the last close ("SavePosition"), the size
+// mode (unless `scale` was given: 1-3 times the picture) and "TopMost".
+void RestoreWindow(SdlHost& host, Shell& shell, int scale);
+// At close: the window's size mode and place, as the next start takes them.
+void RememberWindow(SdlHost& host, Shell& shell);
+// "TopMost" as the settings have it.
+void ApplyTopMost(SdlHost& host, const Shell& shell);
+
 }  // namespace korvanta

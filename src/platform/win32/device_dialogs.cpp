@@ -140,6 +140,14 @@ private:
                                              : KeyCapture::Shortcuts);
             return TRUE;
         }
+        // Which key sets the pads use decides which keys are marked used twice.
+        if (code == CBN_SELCHANGE)
+            for (int pad = 0; pad < 4; ++pad)
+                if (id == kPadKeyLists[pad]) {
+                    model_.draft.padKey[pad] = ComboSelection(window, id) - 1;
+                    ShowKeys();
+                    return TRUE;
+                }
         if (id == kKeysExtList && code == LBN_SELCHANGE) {
             model_.extSelection = ListBoxSelection(window, kKeysExtList);
             SetControlText(window, kKeysExtNote, KeysDialog::ExtDeviceNote(model_.extSelection));
@@ -220,6 +228,12 @@ private:
         }
         int speed = ComboSelection(window, kKeysSpeedList);
         if (speed >= 0) d.autoshotSpeed = speed + 1;
+        // Keys used twice are kept only when the user says so.
+        std::string question = model_.UsedTwiceQuestion();
+        if (!question.empty() && !shell_.host.ShowMessage(question, MessageKind::Question)) {
+            ShowKeys();
+            return;
+        }
         model_.Ok(shell_.settings.keys, shell_.input);
         EndDialog(window, 1);
     }
