@@ -18,6 +18,7 @@ set(GENERATOR_SOURCES
   ${CMAKE_SOURCE_DIR}/src/text/strings.cpp
   ${CMAKE_SOURCE_DIR}/src/ui/menu.cpp
   ${CMAKE_SOURCE_DIR}/src/ui/dialog_texts.cpp
+  ${CMAKE_SOURCE_DIR}/src/video/cursor_images.cpp
   ${CMAKE_SOURCE_DIR}/src/ui/ui_text.cpp)
 add_custom_command(
   OUTPUT ${RESOURCE_DIR}/korvanta_resources.rc ${RESOURCE_DIR}/velka1_resources.rc

@@ -6,7 +6,7 @@
 # language plug-in beside it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-packages=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64 wine cmake ninja-build g++)
+packages=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64 wine fonts-wqy-microhei cmake ninja-build g++)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

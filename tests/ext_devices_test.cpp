@@ -375,6 +375,13 @@ TEST(MouseMessages, ReachTheMouseStateAndTheGun) {
         f.console().machine.extDeviceSelection = selection;
         bool played = selection == kExtOpticalGun || selection == kExtArkanoidPaddle || selection == kExtOekakidsTablet;
         EXPECT_EQ(LeftClickTogglesMenuBar(f.input), !played) << selection;
+        // The cursor over the picture: the gun's and the paddle's in a
+        // window; in full screen none while the mouse is played with.
+        const PictureCursor window = selection == kExtOpticalGun       ? PictureCursor::Gun
+                                     : selection == kExtArkanoidPaddle ? PictureCursor::Paddle
+                                                                       : PictureCursor::System;
+        EXPECT_EQ(PictureCursorOf(f.input, false), window) << selection;
+        EXPECT_EQ(PictureCursorOf(f.input, true), played ? PictureCursor::Hidden : PictureCursor::System) << selection;
     }
 }
 

@@ -49,7 +49,8 @@ TEST_F(WindowsProgram, DebugConsoleRunsACommandBesideTheMainWindow) {
 }
 
 // Settings, Keys: Tab to key set 1's start button, capture eight keys, Tab
-// to OK. The new keys are kept and written to the settings file at exit.
+// to OK. R and U are the reset and load shortcuts too: OK asks first, and
+// Yes keeps them. The new keys are written to the settings file at exit.
 TEST_F(WindowsProgram, KeyDialogCaptureIsWrittenToTheSettingsFile) {
     ASSERT_EQ(Script("program demo.nes & pid=$!\n"
                      "id=$(window 'Korvanta Ver5.1') || stop 3\n"
@@ -58,9 +59,11 @@ TEST_F(WindowsProgram, KeyDialogCaptureIsWrittenToTheSettingsFile) {
                      "xdotool windowfocus --sync $keys; sleep 0.3\n"
                      "xdotool key Tab Tab Tab Tab space; sleep 0.3\n"
                      "for k in q w e r t y u i; do xdotool key $k; sleep 0.1; done\n"
-                     "sleep 0.3; import -window root keys.png 2>/dev/null\n"
-                     "xdotool key Tab Tab Tab Tab Tab Tab Tab Return; sleep 1\n"
-                     "menu $id f c; ended || stop 5; wait $pid"),
+                     "sleep 0.3; xdotool key Tab Tab Tab Tab Tab Tab Tab Return\n"
+                     "box=$(window 'Korvanta') || stop 5\n"
+                     "sleep 0.5; import -window root question.png 2>/dev/null\n"
+                     "xdotool windowfocus --sync $box; sleep 0.3; xdotool key Return; sleep 1\n"
+                     "menu $id f c; ended || stop 6; wait $pid"),
               0);
     std::string ini = ReadText(folder + "/korvanta.ini");
     // Up, Down, Left, Right, Start, Select, A, B took Q W E R T Y U I.

@@ -39,10 +39,12 @@ protected:
         if (!fs::exists(kProgram) || std::system("command -v wine >/dev/null 2>&1") != 0 || !std::getenv("DISPLAY"))
             return;
         prefix = fs::path(kProgram).parent_path().string() + "/wineprefix";
+        const std::string wine = "WINEPREFIX='" + prefix + "' WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' ";
         if (!fs::exists(prefix + "/system.reg"))
-            std::system(("WINEPREFIX='" + prefix + "' WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' wine wineboot -i "
-                         ">/dev/null 2>&1; WINEPREFIX='" + prefix + "' wineserver -w")
-                            .c_str());
+            std::system((wine + "wine wineboot -i >/dev/null 2>&1; " + wine + "wineserver -w").c_str());
+        // The fonts a Windows system with East Asian support falls back to.
+        if (ReadText(prefix + "/system.reg").find("wqy-microhei") == std::string::npos)
+            std::system((wine + "'" KORVANTA_TESTS_DIR "/../scripts/wine-cjk-fonts.sh'").c_str());
     }
 
     void SetUp() override {

@@ -137,7 +137,7 @@ TEST_F(WindowsProgram, SettingsFileIsWrittenAtExitAsTheLinuxProgramWritesIt) {
     std::string linuxIni = folder + "/linux.ini";
     std::ofstream(linuxIni, std::ios::binary) << start;
     ASSERT_EQ(std::system(("SDL_AUDIODRIVER=dummy '" + std::string(KORVANTA_SDL_PROGRAM) +
-                           "' --quit-after-frames 30 --ini '" + linuxIni + "' '" + folder + "/demo.nes'")
+                           "' --scale 1 --quit-after-frames 30 --ini '" + linuxIni + "' '" + folder + "/demo.nes'")
                               .c_str()),
               0);
     // Paths as the Linux program writes them; the placement left out.
@@ -158,6 +158,71 @@ TEST_F(WindowsProgram, SettingsFileIsWrittenAtExitAsTheLinuxProgramWritesIt) {
         return out;
     };
     EXPECT_EQ(normalise(windows, true), normalise(ReadText(linuxIni), false));
+}
+
+// Games named in other scripts: opened from the command line, their window
+// shots written beside them, remembered in the recent list across starts,
+// opened from it and saved into a slot file of the same name.
+TEST_F(WindowsProgram, PathsInOtherScriptsOpenSaveAndStayInTheRecentList) {
+    WriteIni("[Language]\r\nLanguage=1033\r\n");
+    const std::string names[] = {"ゲーム テスト", "Ábc Größe Ő"};
+    for (const std::string& name : names) fs::copy_file(test::BuildRom("demo.nes"), folder + "/" + name + ".nes");
+    for (const std::string& name : names)
+        ASSERT_EQ(Script("program --quit-after-frames 60 --window-shot '" + name + ".png' '" + name + ".nes'"), 0)
+            << name;
+    const std::string ini = ReadText(folder + "/korvanta.ini");
+    EXPECT_NE(ini.find("Item0=Z:" + std::string(1, '\\')), std::string::npos) << ini;
+    EXPECT_NE(ini.find(names[1] + ".nes\r\n"), std::string::npos) << ini;
+    EXPECT_NE(ini.find(names[0] + ".nes\r\n"), std::string::npos) << ini;
+    // The older one is the second recent file.
+    ASSERT_EQ(Script("program & pid=$!\n"
+                     "id=$(window 'Korvanta Ver5.1') || stop 3\n"
+                     "sleep 1; menu $id f 2; sleep 1; menu $id f s\n"
+                     "for i in $(seq 50); do ls '" + names[0] + "'.kr? >/dev/null 2>&1 && break; sleep 0.1; done\n"
+                     "menu $id f c; ended || stop 5; wait $pid"),
+              0);
+    for (const std::string& name : names) {
+        int width = 0, height = 0;
+        std::vector<uint32_t> pixels;
+        EXPECT_TRUE(Shot(name + ".png", width, height, pixels)) << name;
+    }
+    bool saved = false;
+    for (const auto& entry : fs::directory_iterator(folder))
+        saved |= entry.path().stem() == names[0] && entry.path().extension().string().rfind(".kr", 0) == 0;
+    EXPECT_TRUE(saved) << "no slot file beside the game opened from the recent list";
+}
+
+// The Japanese menu and the Chinese one (the Velka1 plug-in) draw their
+// glyphs: the File menu with a recent game named in that script differs
+// from the same menu with a name of as many characters no font has, which
+// are drawn as boxes.
+TEST_F(WindowsProgram, JapaneseAndChineseMenusDrawGlyphs) {
+    const std::string plugIn = fs::path(kProgram).parent_path().string() + "/Velka1.kpl";
+    if (!fs::exists(plugIn)) GTEST_SKIP() << "no Velka1.kpl (scripts/build-windows.sh makes it)";
+    fs::copy_file(plugIn, folder + "/Velka1.kpl");
+    const std::string boxes = "\uE000\uE000\uE000\uE000";
+    struct Case {
+        const char* language;
+        std::string name;
+    };
+    for (const Case& test : {Case{"Language=1041\r\n", "ゲーム名前"}, Case{"Language=1028\r\nPlugInFile=Velka1.kpl\r\n", "遊戲測試"}}) {
+        auto menu = [&](const std::string& name) {
+            WriteIni("[Language]\r\n" + std::string(test.language) + "[RecentFile]\r\nItem0=Z:\\g\\" + name +
+                     ".nes\r\n");
+            fs::remove(folder + "/menu.rgb");
+            EXPECT_EQ(Script("program & pid=$!\n"
+                             "id=$(window 'Korvanta Ver5.1') || stop 3\n"
+                             "sleep 1; xdotool windowfocus --sync $id; sleep 0.5; xdotool keydown alt; sleep 0.2\n"
+                             "xdotool key f; sleep 0.2; xdotool keyup alt; sleep 1\n"
+                             "import -window root -crop 400x300+0+0 -depth 8 rgb:menu.rgb\n"
+                             "kill $pid; wait $pid; wineserver -k; true"),
+                      0);
+            return test::ReadFileBytes(folder + "/menu.rgb");
+        };
+        const auto drawn = menu(test.name);
+        ASSERT_EQ(drawn.size(), 400u * 300 * 3) << test.language;
+        EXPECT_NE(drawn, menu(boxes)) << test.language << ": drawn as boxes";
+    }
 }
 
 // With an ALSA file sink in a private ~/.asoundrc (the machine has no sound

@@ -98,9 +98,9 @@ bool Shell::OpenGameFile(const std::string& path) {
         display.ApplyIdentityPalette();
         console.machine.RunState = 1;
         // A movie opened on the running game is no game of its own.
-        if (std::filesystem::path(path).extension() != ".kmv") {
+        if (PathOf(path).extension() != ".kmv") {
             AddRecent(settings.recent.files, path);
-            AddRecent(settings.recent.folders, std::filesystem::path(path).parent_path().string());
+            AddRecent(settings.recent.folders, Utf8Of(PathOf(path).parent_path()));
         }
     }
     driver.modal = false;

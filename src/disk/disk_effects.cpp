@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "host/file_replace.h"
 #include "media/stream.h"
 
 namespace korvanta {
@@ -23,7 +24,7 @@ void DiskEffects::Find(const std::string& folder) {
     std::error_code error;
     for (int i = 0; i < 3; ++i) {
         paths_[i] = (folder.empty() ? std::string(".") : folder) + "/" + kEffectFiles[i];
-        if (!std::filesystem::is_regular_file(paths_[i], error)) return;
+        if (!std::filesystem::is_regular_file(PathOf(paths_[i]), error)) return;
     }
     FileStream boot(paths_[0], "rb");
     uint8_t rate[4];

@@ -49,6 +49,15 @@ bool NoteMouseButton(InputSystem& input, MouseButton button, bool down, int32_t 
     return input.console.devices[gun].PointerEvent(1, event);
 }
 
+PictureCursor PictureCursorOf(const InputSystem& input, bool fullScreen) {
+    switch (input.console.machine.extDeviceSelection) {
+        case kExtOpticalGun: return fullScreen ? PictureCursor::Hidden : PictureCursor::Gun;
+        case kExtArkanoidPaddle: return fullScreen ? PictureCursor::Hidden : PictureCursor::Paddle;
+        case kExtOekakidsTablet: return fullScreen ? PictureCursor::Hidden : PictureCursor::System;
+        default: return PictureCursor::System;
+    }
+}
+
 bool LeftClickTogglesMenuBar(const InputSystem& input) {
     int selection = input.console.machine.extDeviceSelection;
     return selection != kExtOpticalGun && selection != kExtArkanoidPaddle && selection != kExtOekakidsTablet;

@@ -41,4 +41,10 @@ bool NoteMouseButton(InputSystem& input, MouseButton button, bool down, int32_t 
 // with that button.
 bool LeftClickTogglesMenuBar(const InputSystem& input);
 
+// The cursor over the picture: the gun's (125) and the paddle's (138) in a
+// window, none in full screen for them and the tablet (the pointer is drawn
+// into the picture there); otherwise the system's own.
+enum class PictureCursor { System, Gun, Paddle, Hidden };
+PictureCursor PictureCursorOf(const InputSystem& input, bool fullScreen);
+
 }  // namespace korvanta

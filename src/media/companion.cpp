@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "host/file_replace.h"
+
 namespace korvanta {
 namespace {
 
@@ -34,7 +36,7 @@ bool MakeCompanionName(std::string& path, CompanionKind kind, const CompanionSet
     if (kind == kCompanionKrt && settings.krtSeparate) path.back() = static_cast<char>('0' + (snapshotSlot % 10 + 10) % 10);
 
     std::error_code error;
-    return !std::filesystem::exists(path, error);
+    return !std::filesystem::exists(PathOf(path), error);
 }
 
 }  // namespace korvanta

@@ -7,6 +7,7 @@
 #include <memory>
 #include <system_error>
 
+#include "host/file_replace.h"
 #include "text/strings.h"
 #include "core/console.h"
 #include "media/checksum.h"
@@ -95,7 +96,7 @@ bool CreateNesInputsReadable(Host& host, const CreateNesValues& values) {
     for (const std::string* path : {&values.prgPath, &values.chrPath}) {
         if (path->empty()) continue;
         std::error_code error;
-        if (!std::filesystem::is_regular_file(*path, error) || !FileStream(*path, "rb").IsOpen()) {
+        if (!std::filesystem::is_regular_file(PathOf(*path), error) || !FileStream(*path, "rb").IsOpen()) {
             ShowStringMessage(host, MessageKind::Error, kStrCouldNotOpenFile, path->c_str());
             return false;
         }
@@ -113,7 +114,7 @@ CreateNesResult CreateNes(Console& console, const CreateNesValues& values, const
     };
     if (!CreateNesInputsReadable(host, values)) return CreateNesResult::Refused;
     std::error_code error;
-    if (!values.outputPath.empty() && std::filesystem::exists(values.outputPath, error) &&
+    if (!values.outputPath.empty() && std::filesystem::exists(PathOf(values.outputPath), error) &&
         !ShowStringMessage(host, MessageKind::Question, kStrOverwriteQuestion, values.outputPath.c_str()))
         return CreateNesResult::Refused;
     if (values.outputPath.empty()) return refuse(kStrInputFilename, nullptr);

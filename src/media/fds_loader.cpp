@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "text/strings.h"
+#include "host/file_replace.h"
 #include "core/console.h"
 #include "disk/disk_image.h"
 #include "disk/disk_system.h"
@@ -78,7 +79,7 @@ bool LoadDiskImage(Console& console, Stream& stream, const LoadOptions& options)
         FileStream file(biosPath, "rb");
         // A BIOS shorter than its 8 KB page would start the game at a zero
         // vector; it counts as missing.
-        if (!file.IsOpen() || std::filesystem::is_directory(biosPath, error) ||
+        if (!file.IsOpen() || std::filesystem::is_directory(PathOf(biosPath), error) ||
             file.Read(bios.data(), bios.size()) != bios.size()) {
             ShowStringMessage(console.host, MessageKind::Error, kStrBiosLoadFailed, biosPath.c_str());
             return false;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "host/file_replace.h"
 #include "text/strings.h"
 #include "core/console.h"
 #include "media/kor.h"
@@ -29,7 +30,7 @@ void ReadBatterySave(Console& console, const std::string& gamePath, const Compan
     std::string savPath = gamePath;
     if (MakeCompanionName(savPath, kCompanionSav, settings, console.game.snapshotSlot)) return;
     std::error_code error;
-    if (std::filesystem::is_directory(savPath, error)) return;
+    if (std::filesystem::is_directory(PathOf(savPath), error)) return;
     FileStream sav(savPath, "rb");
     if (sav.IsOpen()) sav.Read(m.sram.data(), m.sram.size());
 }
@@ -110,7 +111,7 @@ bool OpenGame(Console& console, const std::string& path, const LoadOptions& opti
     std::error_code error;
     FileStream file(path, "rb");
     // A folder opens as a file on some systems but has no content to read.
-    if (!file.IsOpen() || std::filesystem::is_directory(path, error)) {
+    if (!file.IsOpen() || std::filesystem::is_directory(PathOf(path), error)) {
         ShowStringMessage(console.host, MessageKind::Error, kStrCouldNotOpenFile, path.c_str());
         return false;
     }

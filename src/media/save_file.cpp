@@ -183,7 +183,7 @@ bool SaveFile(Console& console, const std::string& path, int slot, int kind, boo
             return false;
         }
         std::error_code error;
-        if (std::filesystem::is_regular_file(path, error)) {
+        if (std::filesystem::is_regular_file(PathOf(path), error)) {
             previous = std::make_unique<FileStream>(path, "rb");
             previousSize = previous->Size();
             if (!previous->IsOpen() || previousSize < 0) {

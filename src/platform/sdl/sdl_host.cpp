@@ -7,6 +7,7 @@
 #include "text/strings.h"
 #include "ui/dialog_texts.h"
 #include "video/colour_table.h"
+#include "video/cursor_images.h"
 #include "video/display.h"
 
 namespace korvanta {
@@ -37,6 +38,8 @@ SdlHost::~SdlHost() {
     wave_.Close();
     for (auto*& controller : controllers_)
         if (controller) SDL_GameControllerClose(controller);
+    for (SDL_Cursor* cursor : {gunCursor_, paddleCursor_})
+        if (cursor) SDL_FreeCursor(cursor);
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -286,6 +289,37 @@ void SdlHost::SetFullScreenSize(int sizeMode, int sizeX, int sizeY) {
     fullSizeX_ = sizeX;
     fullSizeY_ = sizeY;
     Redraw();
+}
+
+namespace {
+// The Windows program's cursor images, opaque where they are drawn.
+SDL_Cursor* MakeCursor(int id) {
+    std::vector<uint32_t> pixels = CursorImage(id);
+    for (uint32_t& pixel : pixels) pixel = pixel ? 0xFF000000 | pixel : 0;
+    SDL_Surface* image = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), kCursorSize, kCursorSize, 32,
+                                                            kCursorSize * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!image) return nullptr;
+    SDL_Cursor* cursor = SDL_CreateColorCursor(image, kCursorHotSpot, kCursorHotSpot);
+    SDL_FreeSurface(image);
+    return cursor;
+}
+}  // namespace
+
+void SdlHost::SetPictureCursor(PictureCursor cursor) {
+    if (cursor == cursor_) return;
+    cursor_ = cursor;
+    if (cursor == PictureCursor::Hidden) {
+        SDL_ShowCursor(SDL_DISABLE);
+        return;
+    }
+    SDL_ShowCursor(SDL_ENABLE);
+    SDL_Cursor* shown = SDL_GetDefaultCursor();
+    if (cursor != PictureCursor::System) {
+        SDL_Cursor*& made = cursor == PictureCursor::Gun ? gunCursor_ : paddleCursor_;
+        if (!made) made = MakeCursor(cursor == PictureCursor::Gun ? kCursorGun : kCursorPaddle);
+        if (made) shown = made;
+    }
+    SDL_SetCursor(shown);
 }
 
 void SdlHost::LeaveFullScreen() {

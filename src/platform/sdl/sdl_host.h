@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "input/ext_devices.h"
 #include "platform/sdl/sdl_wave.h"
 
 namespace korvanta {
@@ -70,6 +71,8 @@ public:
     bool EnterFullScreen(int width, int height, int bits, int sizeMode, int sizeX, int sizeY);
     void LeaveFullScreen();
     bool FullScreen() const;
+    // The mouse cursor: the system's, the gun's or the paddle's, or none.
+    void SetPictureCursor(PictureCursor cursor);
     // The picture's size in full screen, as for EnterFullScreen.
     void SetFullScreenSize(int sizeMode, int sizeX, int sizeY);
     // The menu bar's height above the picture; in full screen the bar is
@@ -102,6 +105,9 @@ private:
     std::array<bool, 256> keysTapped_{};  // pressed since the last frame ran
     std::array<SDL_GameController*, 2> controllers_{};
     int barHeight_ = 0;
+    PictureCursor cursor_ = PictureCursor::System;
+    SDL_Cursor* gunCursor_ = nullptr;
+    SDL_Cursor* paddleCursor_ = nullptr;
     bool barInFullScreen_ = false;
     int scale_ = 2;
     int fullSizeMode_ = 0;

@@ -272,6 +272,7 @@ int main(int argc, char** argv) {
             } while (SDL_PollEvent(&event));
         }
         PlacePicture(host, shell.display);
+        ui.UpdateCursor();
         if (host.MillisecondsToTick() == 0) {
             auto framesBefore = shell.driver.stats.framesRun;
             shell.Tick(host.TakeTick());

@@ -197,6 +197,16 @@ bool SdlUi::TakeEvent(const SDL_Event& event) {
     }
 }
 
+void SdlUi::UpdateCursor() {
+    if (!ready_) return;
+    SDL_Point mouse{};
+    SDL_GetMouseState(&mouse.x, &mouse.y);
+    const SDL_Rect picture = host_.PictureRect();
+    const bool overPicture = SDL_PointInRect(&mouse, &picture) && !ImGui::GetIO().WantCaptureMouse && !menuOpen_ &&
+                             !popupOpen_;
+    host_.SetPictureCursor(overPicture ? PictureCursorOf(shell_.input, host_.FullScreen()) : PictureCursor::System);
+}
+
 void SdlUi::ToggleBar() { host_.SetMenuBar(host_.MenuBarHeight(), !host_.MenuBarShown()); }
 
 void SdlUi::DrawItems(std::span<const MenuItem> items, const MenuState& state) {
@@ -365,6 +375,7 @@ void SdlUi::RunModal(const std::function<bool()>& panel) {
     if (!ready_) return;
     bool wasModal = shell_.driver.modal;
     shell_.driver.modal = true;
+    host_.SetPictureCursor(PictureCursor::System);
     bool open = true;
     closeModal_ = false;
     std::vector<std::string> dropped;

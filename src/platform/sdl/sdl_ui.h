@@ -40,6 +40,9 @@ public:
     // Offers an event to the interface first. True when it took the event
     // (a menu or dialog has the keyboard or mouse, or a menu key).
     bool TakeEvent(const SDL_Event& event);
+    // The cursor over the picture follows the expansion device; over the
+    // menu bar, an open menu or a dialog it is the system's.
+    void UpdateCursor();
     // Draws the bar and popups over the current picture and shows the
     // window; then runs a command chosen in this frame.
     void Frame();

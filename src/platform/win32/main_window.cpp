@@ -22,6 +22,7 @@
 #include "platform/win32/settings_dialogs.h"
 #include "platform/win32/win32_text.h"
 #include "text/strings.h"
+#include "video/cursor_images.h"
 #include "platform/win32/system_dialogs.h"
 #include "platform/win32/video_dialog.h"
 #include "ui/menu.h"
@@ -92,6 +93,8 @@ bool MainWindow::Create(HINSTANCE hinstance, int showCommand) {
     windowClass.hInstance = hinstance;
     windowClass.hIcon = LoadIconW(hinstance, MAKEINTRESOURCEW(icon));
     windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    gunCursor_ = LoadCursorW(hinstance, MAKEINTRESOURCEW(kCursorGun));
+    paddleCursor_ = LoadCursorW(hinstance, MAKEINTRESOURCEW(kCursorPaddle));
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     windowClass.lpszClassName = kClassName;
     if (!RegisterClassW(&windowClass)) return false;
@@ -141,6 +144,17 @@ bool MainWindow::OpenGame(const std::string& path) {
     return opened;
 }
 
+// Over the client area the expansion device may choose the cursor; false
+// leaves it to the system.
+bool MainWindow::SetPictureCursor() {
+    switch (PictureCursorOf(shell_.input, fullScreen_)) {
+        case PictureCursor::Gun: SetCursor(gunCursor_); return true;
+        case PictureCursor::Paddle: SetCursor(paddleCursor_); return true;
+        case PictureCursor::Hidden: SetCursor(nullptr); return true;
+        default: return false;
+    }
+}
+
 LRESULT CALLBACK MainWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (instance && instance->window_ == window) return instance->Handle(message, wParam, lParam);
     return DefWindowProcW(window, message, wParam, lParam);
@@ -156,6 +170,9 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case WM_ERASEBKGND: return 1;
+        case WM_SETCURSOR:
+            if (LOWORD(lParam) == HTCLIENT && SetPictureCursor()) return TRUE;
+            break;
         case WM_CLOSE: Close(); return 0;
         case WM_DESTROY: Destroy(); return 0;
         case WM_WINDOWPOSCHANGED: PlacePicture(); return 0;

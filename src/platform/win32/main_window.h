@@ -61,6 +61,7 @@ private:
     void SysKeyDown(WPARAM key);
     void KeyDown(int key, bool repeat);
     void Close();
+    bool SetPictureCursor();
     void Destroy();
     void MenuSelect(WPARAM wParam, LPARAM lParam);
     void OpenWithDialog();
@@ -107,6 +108,8 @@ private:
     bool menuOpen_ = false;
     int32_t savedRunState_ = 0;
     bool fullScreen_ = false;
+    HCURSOR gunCursor_ = nullptr;
+    HCURSOR paddleCursor_ = nullptr;
     WINDOWPLACEMENT windowedPlacement_{};
     bool inTick_ = false;
     DrawSearch search_;

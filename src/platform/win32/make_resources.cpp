@@ -13,6 +13,7 @@
 #include "platform/win32/dialog_templates.h"
 #include "platform/win32/menu_script.h"
 #include "text/strings.h"
+#include "video/cursor_images.h"
 
 using namespace korvanta;
 namespace fs = std::filesystem;
@@ -88,19 +89,6 @@ std::vector<uint32_t> Disk(uint32_t colour) {
         for (int x = 10; x < 22; ++x) p[y * 32 + x] = 0xB0B0B0;
     for (int y = 16; y < 28; ++y)
         for (int x = 6; x < 26; ++x) p[y * 32 + x] = colour;
-    return p;
-}
-
-// A cross hair (the light gun) or a horizontal bar (the paddle).
-std::vector<uint32_t> Pointer(bool crossHair) {
-    std::vector<uint32_t> p(32 * 32, 0);
-    for (int i = 0; i < 32; ++i) {
-        if (crossHair) {
-            p[15 * 32 + i] = p[i * 32 + 15] = 0xFFFFFF;
-        } else if (i >= 4 && i < 28) {
-            for (int y = 13; y < 18; ++y) p[y * 32 + i] = 0xFFFFFF;
-        }
-    }
     return p;
 }
 
@@ -181,8 +169,8 @@ int main(int argc, char** argv) {
         if (!WriteBytes(folder / name, IconFile(icon.pixels, 1))) return 1;
         script += std::to_string(icon.id) + " ICON \"" + name + "\"\n";
     }
-    if (!WriteBytes(folder / "cursor125.cur", IconFile(Pointer(true), 2, 15, 15)) ||
-        !WriteBytes(folder / "cursor138.cur", IconFile(Pointer(false), 2, 15, 15)))
+    if (!WriteBytes(folder / "cursor125.cur", IconFile(CursorImage(kCursorGun), 2, kCursorHotSpot, kCursorHotSpot)) ||
+        !WriteBytes(folder / "cursor138.cur", IconFile(CursorImage(kCursorPaddle), 2, kCursorHotSpot, kCursorHotSpot)))
         return 1;
     script += "125 CURSOR \"cursor125.cur\"\n138 CURSOR \"cursor138.cur\"\n\n";
 
