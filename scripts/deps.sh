@@ -6,10 +6,10 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-# The libretro core's header and the front end its tests run it in, and the
-# desktop entry and game types' tools the install test uses, without their
-# recommended extras.
-lean=(retroarch-dev retroarch libretro-core-info desktop-file-utils shared-mime-info)
+# The libretro core's header and the front end its tests run it in, the
+# desktop entry and game types' tools the install test uses, and the window
+# manager the full-screen test runs under, without their recommended extras.
+lean=(retroarch-dev retroarch libretro-core-info desktop-file-utils shared-mime-info openbox)
 missingLean=()
 for p in "${lean[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missingLean+=("$p")

@@ -300,6 +300,41 @@ TEST_F(DesktopProgram, WindowSizeAndPlaceAreKept) {
     EXPECT_EQ(values[3], 256);
 }
 
+// Under a window manager (openbox, as real desktops have one): Alt+Enter
+// fills the screen with the picture at its full-screen size (x1), Ctrl+2
+// makes it x2 there without leaving full screen, Alt+Enter gives back the
+// window at the size it had, and toggles again.
+TEST_F(DesktopProgram, FullScreenUnderAWindowManager) {
+    if (std::system("command -v openbox >/dev/null") != 0) GTEST_SKIP() << "openbox is not installed";
+    WriteIni("[Language]\nLanguage=1033\n");
+    const std::string seen = folder + "/seen.txt";
+    // The picture's width on the screen's middle row, and the window's width.
+    const std::string look = "sleep 1.5; import -window root -crop 1024x1+0+384 -depth 8 rgb:row.rgb; "
+                             "echo $(od -An -v -tu1 -w3 row.rgb | awk '$1+$2+$3 > 0' | wc -l) "
+                             "$(xwininfo -id $id | awk '/Width:/ {print $2}') >> '" + seen + "'";
+    ASSERT_EQ(Script("cd '" + folder + "'; openbox >/dev/null 2>&1 & wm=$!; sleep 1\n"
+                     "program '" + test::BuildRom("demo.nes") + "' & pid=$!\n"
+                     "id=$(window 'Korvanta Ver5.1') || { kill -9 $pid $wm; exit 3; }\n"
+                     "sleep 1; xdotool windowactivate --sync $id\n" + look + "\n"
+                     "xdotool key alt+Return\n" + look + "\n"
+                     "xdotool key ctrl+2\n" + look + "\n"
+                     "xdotool key alt+Return\n" + look + "\n"
+                     "xdotool key alt+Return\n" + look + "\n"
+                     "kill -TERM $pid; wait $pid; kill $wm"),
+              0);
+    std::ifstream in(seen);
+    std::vector<std::pair<int, int>> rows;
+    for (int picture, window; in >> picture >> window;) rows.emplace_back(picture, window);
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[0].second, 512);
+    EXPECT_EQ(rows[1].second, 1024) << "full screen";
+    EXPECT_NEAR(rows[1].first, 256, 16) << "the picture at x1 in the middle, not a black screen";
+    EXPECT_EQ(rows[2].second, 1024) << "a size command keeps full screen";
+    EXPECT_NEAR(rows[2].first, 512, 16);
+    EXPECT_EQ(rows[3].second, 512) << "the window comes back at its size";
+    EXPECT_EQ(rows[4].second, 1024) << "Alt+Enter still toggles";
+}
+
 // A recent file named in other scripts is drawn in the English menu: its
 // row differs from the same row with every such letter a "?", which is
 // what a missing glyph draws. The game's picture stands still behind it.

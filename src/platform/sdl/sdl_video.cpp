@@ -41,9 +41,10 @@ void RestoreWindow(SdlHost& host, Shell& shell, int scale) {
         SDL_SetWindowPosition(window, place->left + left, place->top + top);
     }
     // A first start (no size kept) takes the program's own x2.
+    if (scale == 0 && !shell.profile.Find("DisplayMode", "WinDrawSize")) scale = 2;
     if (scale > 0) {
         SetSizeMode(host, shell, scale == 1 ? 0 : scale == 2 ? 1 : 3, kPictureWidth * scale, kShownHeight * scale);
-    } else if (shell.profile.Find("DisplayMode", "WinDrawSize")) {
+    } else {
         SetSizeMode(host, shell, settings.winDrawSize, settings.winDrawSizeX, settings.winDrawSizeY);
     }
     if (place && place->maximised) host.Maximize();
