@@ -2,6 +2,8 @@
 // its picture, keys, menu, messages, settings file and sound. Skipped when
 // the Windows build, wine or a display is missing; the test script builds
 // it and runs these under Xvfb.
+#include <algorithm>
+
 #include "windows_fixture.h"
 
 namespace korvanta {
@@ -94,6 +96,20 @@ TEST_F(WindowsProgram, SizeCommandsSetTheClientArea) {
             for (int x = 0; x + scale <= width; x += scale * 5)
                 ASSERT_EQ(pixels[(y + scale - 1) * width + x + scale - 1], pixels[y * width + x]) << x << "," << y;
     }
+    // In full screen x2 sizes the picture there: 512 pixels of the middle
+    // row are the picture's, the rest of the screen stays black.
+    ASSERT_EQ(Script("program --quit-after-frames 480 --window-shot size.png demo.nes & pid=$!\n"
+                     "id=$(window 'Korvanta Ver5.1') || stop 3\n"
+                     "xdotool windowfocus --sync $id; xdotool key alt+Return; sleep 1.5\n"
+                     "xdotool mousemove --window $id 900 700 click 1; sleep 0.5; menu $id s d; sleep 0.3; xdotool key 2\n"
+                     "wait $pid"),
+              0);
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    ASSERT_TRUE(Shot("size.png", width, height, pixels));
+    ASSERT_EQ(width, 1024);
+    const uint32_t* row = &pixels[static_cast<size_t>(height / 2) * width];
+    EXPECT_NEAR(std::count_if(row, row + width, [](uint32_t p) { return (p & 0xFFFFFF) != 0; }), 512, 16);
 }
 
 // A missing game shows the loader's message in the chosen language,

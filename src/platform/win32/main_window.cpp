@@ -438,7 +438,22 @@ void MainWindow::ReloadLanguage() {
 }
 
 void MainWindow::SetSizeMode(int mode, int width, int height) {
-    if (fullScreen_) return;
+    if (fullScreen_) {
+        // In full screen the size commands size the picture there.
+        DisplayModeSettings& settings = shell_.settings.displayMode;
+        settings.fullDrawSize = mode;
+        if (mode == 3) {
+            settings.fullDrawSizeX = width;
+            settings.fullDrawSizeY = height;
+        }
+        RECT screen{};
+        GetClientRect(window_, &screen);
+        PlaceFullScreenPicture(screen.right, screen.bottom, mode, width, height);
+        PlacePicture();
+        InvalidateRect(window_, nullptr, FALSE);
+        host_.Redraw();
+        return;
+    }
     if (mode == 2) {
         ShowWindow(window_, SW_MAXIMIZE);
         return;
@@ -572,16 +587,25 @@ bool MainWindow::EnterFullScreen(const DisplayTarget& target) {
         if (shell_.console.machine.RunState == 1) SetMenu(window_, nullptr);
         SetWindowPos(window_, HWND_TOP, 0, 0, screenWidth, screenHeight, SWP_FRAMECHANGED);
         fullScreen_ = true;
+    } else {
+        // From one full-screen mode to another: the window covers the new
+        // screen, so the mouse reaches all of it.
+        SetWindowPos(window_, HWND_TOP, 0, 0, screenWidth, screenHeight, SWP_NOACTIVATE);
     }
-    const int sizes[4][2] = {
-        {kPictureWidth, kPictureHeight}, {512, 448}, {screenWidth, screenHeight}, {target.sizeX, target.sizeY}};
-    int mode = target.sizeMode == 3 && (target.sizeX <= 0 || target.sizeY <= 0) ? 0 : target.sizeMode;
+    PlaceFullScreenPicture(screenWidth, screenHeight, target.sizeMode, target.sizeX, target.sizeY);
+    return true;
+}
+
+// The picture in full screen: x1 or x2 in the middle, the whole screen, or
+// the custom size in the middle.
+void MainWindow::PlaceFullScreenPicture(int screenWidth, int screenHeight, int sizeMode, int sizeX, int sizeY) {
+    const int sizes[4][2] = {{kPictureWidth, kPictureHeight}, {512, 448}, {screenWidth, screenHeight}, {sizeX, sizeY}};
+    const int mode = sizeMode < 0 || sizeMode > 3 || (sizeMode == 3 && (sizeX <= 0 || sizeY <= 0)) ? 0 : sizeMode;
     RECT picture{std::max(0, (screenWidth - sizes[mode][0]) / 2), std::max(0, (screenHeight - sizes[mode][1]) / 2),
                  0, 0};
     picture.right = picture.left + sizes[mode][0];
     picture.bottom = picture.top + sizes[mode][1];
     host_.SetPictureRect(&picture);
-    return true;
 }
 
 void MainWindow::LeaveFullScreen() {

@@ -82,6 +82,7 @@ private:
     // with the resolution message.
     void SwitchDisplayMode(int index, bool ask);
     bool EnterFullScreen(const DisplayTarget& target);
+    void PlaceFullScreenPicture(int screenWidth, int screenHeight, int sizeMode, int sizeX, int sizeY);
     void OpenVideoDialog();
     void PlacePicture();
     void ToggleMenuBar();
