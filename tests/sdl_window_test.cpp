@@ -335,6 +335,34 @@ TEST_F(DesktopProgram, FullScreenUnderAWindowManager) {
     EXPECT_EQ(rows[4].second, 1024) << "Alt+Enter still toggles";
 }
 
+// Edit > Debug puts the console beside the picture (the window grows by
+// it), not over it; "exit" closes it and the window gets its width back.
+TEST_F(DesktopProgram, DebugConsoleSitsBesideThePicture) {
+    WriteIni("[Language]\nLanguage=1033\n");
+    const std::string seen = folder + "/seen.txt";
+    const std::string width = "xwininfo -id $id | awk '/Width:/ {print $2}' >> '" + seen + "'";
+    ASSERT_EQ(Script("program --scale 2 '" + test::BuildRom("demo.nes") + "' & pid=$!\n"
+                     "id=$(window 'Korvanta Ver5.1') || { kill -9 $pid; exit 3; }\n"
+                     "sleep 1; xdotool windowfocus --sync $id; " + width + "\n"
+                     "xdotool key alt+e; sleep 0.3; xdotool type d; sleep 1; " + width + "\n"
+                     "import -window $id -crop 512x448+0+19 -depth 8 'rgb:" + folder + "/picture.rgb'\n"
+                     "xdotool type exit; xdotool key Return; sleep 1; " + width + "\n"
+                     "kill -TERM $pid; wait $pid"),
+              0);
+    std::ifstream in(seen);
+    std::vector<int> widths;
+    for (int value; in >> value;) widths.push_back(value);
+    ASSERT_EQ(widths.size(), 3u);
+    EXPECT_EQ(widths[0], 512);
+    EXPECT_EQ(widths[1], 512 + 480);
+    EXPECT_EQ(widths[2], 512);
+    // The demo's deep-blue sky is still there, right of its title.
+    const auto picture = test::ReadFileBytes(folder + "/picture.rgb");
+    ASSERT_EQ(picture.size(), 512u * 448 * 3);
+    const size_t sky = (60 * 512 + 400) * 3;
+    EXPECT_GT(picture[sky + 2], picture[sky]) << "red " << int(picture[sky]) << " blue " << int(picture[sky + 2]);
+}
+
 // A recent file named in other scripts is drawn in the English menu: its
 // row differs from the same row with every such letter a "?", which is
 // what a missing glyph draws. The game's picture stands still behind it.

@@ -17,16 +17,25 @@ std::string Label(int control, int languageId) {
 
 }  // namespace
 
-void DrawDebugConsoleWindow(DebugConsoleDialog& dialog, int languageId) {
-    // Inside our own window the nearest to "beside the main window" is its
-    // right-hand side, below the menu bar; the user may move and size it.
+void DrawDebugConsoleWindow(DebugConsoleDialog& dialog, int languageId, int panelLeft) {
     ImGuiViewport* viewport = ImGui::GetMainViewport();
-    ImVec2 size(std::min(560.0f, viewport->WorkSize.x), std::min(380.0f, viewport->WorkSize.y));
-    ImGui::SetNextWindowPos(ImVec2(viewport->WorkPos.x + viewport->WorkSize.x - size.x, viewport->WorkPos.y),
-                            ImGuiCond_Appearing);
-    ImGui::SetNextWindowSize(size, ImGuiCond_Appearing);
+    ImGuiWindowFlags flags = ImGuiWindowFlags_NoSavedSettings;
+    if (panelLeft >= 0) {
+        // Beside the picture, below the menu bar, as the Windows program
+        // puts its console beside the main window.
+        ImGui::SetNextWindowPos(ImVec2(static_cast<float>(panelLeft), viewport->WorkPos.y), ImGuiCond_Always);
+        ImGui::SetNextWindowSize(ImVec2(viewport->WorkPos.x + viewport->WorkSize.x - panelLeft, viewport->WorkSize.y),
+                                 ImGuiCond_Always);
+        flags |= ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse;
+    } else {
+        ImVec2 size(std::min(static_cast<float>(kDebugConsoleWidth), viewport->WorkSize.x),
+                    std::min(380.0f, viewport->WorkSize.y));
+        ImGui::SetNextWindowPos(ImVec2(viewport->WorkPos.x + viewport->WorkSize.x - size.x, viewport->WorkPos.y),
+                                ImGuiCond_Appearing);
+        ImGui::SetNextWindowSize(size, ImGuiCond_Appearing);
+    }
     // No close box: "exit" closes the console.
-    if (!ImGui::Begin(Label(kTextTitle, languageId).c_str(), nullptr, ImGuiWindowFlags_NoSavedSettings)) {
+    if (!ImGui::Begin(Label(kTextTitle, languageId).c_str(), nullptr, flags)) {
         ImGui::End();
         return;
     }

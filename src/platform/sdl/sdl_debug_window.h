@@ -8,7 +8,12 @@ namespace korvanta {
 
 class DebugConsoleDialog;
 
-// Draws the window for this frame; the model runs what is entered.
-void DrawDebugConsoleWindow(DebugConsoleDialog& dialog, int languageId);
+// The width of the panel the console takes beside the picture.
+inline constexpr int kDebugConsoleWidth = 480;
+
+// Draws the window for this frame; the model runs what is entered. With a
+// panel left of `panelLeft` it fills the panel; with -1 (full screen) it
+// floats at the right of the screen, where the user may move and size it.
+void DrawDebugConsoleWindow(DebugConsoleDialog& dialog, int languageId, int panelLeft);
 
 }  // namespace korvanta

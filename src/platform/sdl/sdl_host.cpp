@@ -221,12 +221,30 @@ void SdlHost::SetMenuBar(int height, bool shownInFullScreen) {
     if (window_ && !FullScreen() && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED)) SetScale(scale_);
 }
 
+void SdlHost::SetSidePanel(int width) {
+    if (width == sideWidth_) return;
+    const int change = width - sideWidth_;
+    sideWidth_ = width;
+    if (!window_ || FullScreen() || (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED)) return;
+    int windowWidth = 0, windowHeight = 0;
+    SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+    SDL_SetWindowSize(window_, windowWidth + change, windowHeight);
+    // A window grown past the screen's right edge moves left to show the panel.
+    SDL_Rect screen{};
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    if (SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &screen) == 0 &&
+        x + windowWidth + change > screen.x + screen.w)
+        SDL_SetWindowPosition(window_, std::max(screen.x, screen.x + screen.w - windowWidth - change), y);
+    Redraw();
+}
+
 bool SdlHost::MenuBarShown() const { return FullScreen() ? barInFullScreen_ : true; }
 
 SDL_Rect SdlHost::PictureRect() const {
     int width = kShownWidth, height = kShownHeight;
     if (renderer_) SDL_GetRendererOutputSize(renderer_, &width, &height);
-    if (!FullScreen()) return SDL_Rect{0, barHeight_, width, std::max(1, height - barHeight_)};
+    if (!FullScreen()) return SDL_Rect{0, barHeight_, std::max(1, width - sideWidth_), std::max(1, height - barHeight_)};
     // Full screen: x1 and x2 centred, maximised the whole screen, custom
     // the given size centred; the bar is drawn over the picture.
     int w = kShownWidth, h = kShownHeight;
@@ -241,7 +259,7 @@ void SdlHost::SetScale(int scale) {
     scale_ = scale;
     SDL_SetWindowFullscreen(window_, 0);
     SDL_RestoreWindow(window_);
-    SDL_SetWindowSize(window_, kShownWidth * scale, kShownHeight * scale + barHeight_);
+    SDL_SetWindowSize(window_, kShownWidth * scale + sideWidth_, kShownHeight * scale + barHeight_);
     Redraw();
 }
 
@@ -249,7 +267,7 @@ void SdlHost::SetClientSize(int width, int height) {
     if (!window_) return;
     SDL_SetWindowFullscreen(window_, 0);
     SDL_RestoreWindow(window_);
-    SDL_SetWindowSize(window_, width, height + barHeight_);
+    SDL_SetWindowSize(window_, width + sideWidth_, height + barHeight_);
     Redraw();
 }
 

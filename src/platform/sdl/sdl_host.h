@@ -82,6 +82,11 @@ public:
     int MenuBarHeight() const { return barHeight_; }
     // Where the picture is drawn in the window.
     SDL_Rect PictureRect() const;
+    // A panel of this width right of the picture in a window (the debug
+    // console, as the Windows program places its window beside the main
+    // one): the window grows by it, and shrinks again at 0.
+    void SetSidePanel(int width);
+    int SidePanel() const { return FullScreen() ? 0 : sideWidth_; }
     // Draws the last presented picture and the overlay (the menu bar and
     // dialogs), then shows the window.
     void Redraw();
@@ -105,6 +110,7 @@ private:
     std::array<bool, 256> keysTapped_{};  // pressed since the last frame ran
     std::array<SDL_GameController*, 2> controllers_{};
     int barHeight_ = 0;
+    int sideWidth_ = 0;
     PictureCursor cursor_ = PictureCursor::System;
     SDL_Cursor* gunCursor_ = nullptr;
     SDL_Cursor* paddleCursor_ = nullptr;

@@ -341,7 +341,11 @@ void SdlUi::Frame() {
     ImGui::NewFrame();
     DrawMenuBar(true);
     DrawPopup();
-    if (shell_.debugDialog.Shown()) DrawDebugConsoleWindow(shell_.debugDialog, language_);
+    host_.SetSidePanel(shell_.debugDialog.Shown() ? kDebugConsoleWidth : 0);
+    if (shell_.debugDialog.Shown()) {
+        const SDL_Rect picture = host_.PictureRect();
+        DrawDebugConsoleWindow(shell_.debugDialog, language_, host_.SidePanel() ? picture.x + picture.w : -1);
+    }
     Render();
     int command = std::exchange(pendingCommand_, 0);
     if (command) {

@@ -59,8 +59,11 @@ void RememberWindow(SdlHost& host, Shell& shell) {
     int width = 0, height = 0;
     SDL_GetWindowSize(window, &width, &height);
     if (flags & SDL_WINDOW_MINIMIZED) width = height = 0;
+    // The size is the picture's; a panel beside it is no part of it.
+    const SDL_Rect picture = host.PictureRect();
     DisplayModeSettings& settings = shell.settings.displayMode;
-    if (RememberWindowSize(settings, width, height - host.MenuBarHeight(), maximised)) settings.Write(shell.profile);
+    if (RememberWindowSize(settings, width > 0 ? picture.w : 0, height > 0 ? picture.h : 0, maximised))
+        settings.Write(shell.profile);
     if (width <= 0) return;
     WindowPlacementSetting::Place place;
     if (maximised) {
