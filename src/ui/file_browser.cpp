@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "host/file_replace.h"
 #include "host/host.h"
 #include "text/strings.h"
 
@@ -28,7 +29,8 @@ FileBrowser::FileBrowser(bool saving, uint32_t filterId, std::string extension, 
     filters = ParseFileFilter(text ? text : "");
     if (filters.empty()) filters.push_back({"*.*", {"*.*"}});
     std::error_code error;
-    folder = !startFolder.empty() && fs::is_directory(startFolder, error) ? fs::path(startFolder) : fs::current_path(error);
+    folder = !startFolder.empty() && fs::is_directory(PathOf(startFolder), error) ? PathOf(startFolder)
+                                                                                  : fs::current_path(error);
 }
 
 std::string FileBrowser::RowText(int row) const {
@@ -48,7 +50,7 @@ void FileBrowser::List() {
     std::error_code error;
     for (fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, error), end;
          !error && it != end; it.increment(error)) {
-        std::string entry = it->path().filename().string();
+        std::string entry = Utf8Of(it->path().filename());
         std::error_code kindError;
         if (it->is_directory(kindError)) {
             folders.push_back(entry);
@@ -111,31 +113,31 @@ bool FileBrowser::Accept(Host& host) {
         Enter(folder.parent_path());
         return false;
     }
-    fs::path path = fs::path(name).is_absolute() ? fs::path(name) : folder / name;
+    fs::path path = PathOf(name).is_absolute() ? PathOf(name) : folder / PathOf(name);
     std::error_code error;
     // Typed letters that name nothing stand for the row type-ahead chose.
     if (!save && !fs::exists(path, error) && selected > 0 && StartsWithNoCase(RowName(selected), name))
-        path = folder / RowName(selected);
+        path = folder / PathOf(RowName(selected));
     if (fs::is_directory(path, error)) {
         Enter(path);
         return false;
     }
     if (!save) {
         if (!fs::exists(path, error)) {
-            ShowStringMessage(host, MessageKind::Error, kStrCouldNotOpenFile, path.string().c_str());
+            ShowStringMessage(host, MessageKind::Error, kStrCouldNotOpenFile, Utf8Of(path).c_str());
             return false;
         }
     } else {
-        path = WithDefaultExtension(path.string(), defaultExtension);
+        path = PathOf(WithDefaultExtension(Utf8Of(path), defaultExtension));
         if (!fs::is_directory(path.parent_path(), error)) {
-            ShowStringMessage(host, MessageKind::Error, kStrCouldNotOpenFile, path.string().c_str());
+            ShowStringMessage(host, MessageKind::Error, kStrCouldNotOpenFile, Utf8Of(path).c_str());
             return false;
         }
         if (fs::exists(path, error) &&
-            !ShowStringMessage(host, MessageKind::Question, kStrOverwriteQuestion, path.string().c_str()))
+            !ShowStringMessage(host, MessageKind::Question, kStrOverwriteQuestion, Utf8Of(path).c_str()))
             return false;
     }
-    chosen = path.string();
+    chosen = Utf8Of(path);
     return true;
 }
 

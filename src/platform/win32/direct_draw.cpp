@@ -147,9 +147,14 @@ bool DirectDrawOutput::CreateSurfaces(int32_t flags, const Resolution& mode) {
         DDSCAPS caps{DDSCAPS_BACKBUFFER};
         if (primary_->GetAttachedSurface(&caps, &back_) != DD_OK) return false;
         back_->Release();  // held through the primary surface
+        // Both back buffers (and the front) start black: each flip brings
+        // the next surface of the chain to the back.
         DDBLTFX clear{};
         clear.dwSize = sizeof clear;
-        back_->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &clear);
+        for (int surface = 0; surface < 3; ++surface) {
+            back_->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &clear);
+            if (surface < 2) primary_->Flip(nullptr, DDFLIP_WAIT);
+        }
     }
     if (!CreatePalette(full)) return false;
     if (!(flags & kDrawVideoMemory)) {

@@ -271,6 +271,9 @@ void MainWindow::MenuSelect(WPARAM wParam, LPARAM lParam) {
         savedRunState_ = machine.RunState;
         machine.RunState = 0;
         menuOpen_ = true;
+        // In exclusive full screen the menu opens over a picture drawn
+        // through the Display, not over whatever surface was shown last.
+        if (fullScreen_ && host_.directDraw.Active()) host_.Redraw();
     } else if (closing && menuOpen_) {
         machine.RunState = savedRunState_;
         menuOpen_ = false;
