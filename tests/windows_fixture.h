@@ -42,8 +42,9 @@ protected:
         const std::string wine = "WINEPREFIX='" + prefix + "' WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' ";
         if (!fs::exists(prefix + "/system.reg"))
             std::system((wine + "wine wineboot -i >/dev/null 2>&1; " + wine + "wineserver -w").c_str());
-        // The fonts a Windows system with East Asian support falls back to.
-        if (ReadText(prefix + "/system.reg").find("wqy-microhei") == std::string::npos)
+        // The fonts a Windows system with East Asian support falls back to
+        // (the links, not the font's own entry, which a new prefix has).
+        if (ReadText(prefix + "/system.reg").find("wqy-microhei.ttc,WenQuanYi") == std::string::npos)
             std::system((wine + "'" KORVANTA_TESTS_DIR "/../scripts/wine-cjk-fonts.sh'").c_str());
     }
 
