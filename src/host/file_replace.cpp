@@ -92,12 +92,18 @@ AtomicResult CreateTemporary(const std::string& target, std::string& temporary, 
     for (int n = 1; n <= kMaxTemporaryNumber; ++n) {
         std::string candidate = target + "." + std::to_string(n);
         // Exclusive creation: two programs writing at once never share one.
-        file = OpenFile(candidate, "wbx");
-        if (file) {
-            temporary = std::move(candidate);
-            return AtomicResult::Written;
+        // A name whose holder put it in place between the try and the look
+        // is free again and tried once more; only a name that cannot be
+        // created while nobody has it means the folder takes no files.
+        for (int attempt = 0;; ++attempt) {
+            file = OpenFile(candidate, "wbx");
+            if (file) {
+                temporary = std::move(candidate);
+                return AtomicResult::Written;
+            }
+            if (Exists(PathOf(candidate))) break;
+            if (attempt == 2) return AtomicResult::CannotCreate;
         }
-        if (!Exists(PathOf(candidate))) return AtomicResult::CannotCreate;
     }
     return AtomicResult::NoTemporaryName;
 }
