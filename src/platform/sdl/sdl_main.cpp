@@ -234,7 +234,7 @@ int main(int argc, char** argv) {
                         } else if (alt && key >= '0' && key <= '9') {
                             shell.AltDigit(key - '0');
                         } else if (event.key.keysym.mod & KMOD_CTRL && key >= '1' && key <= '3') {
-                            SetSizeMode(host, shell, key == '1' ? 0 : key == '2' ? 1 : 3, 768, 672);
+                            SetScaleMode(host, shell, key - '0');
                         } else if (!alt) {
                             host.NoteKey(key, true);
                             shell.KeyDown(key, event.key.repeat != 0);

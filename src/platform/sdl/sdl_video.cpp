@@ -11,6 +11,7 @@
 #include "video/display_modes.h"
 
 namespace korvanta {
+
 void SetSizeMode(SdlHost& host, Shell& shell, int mode, int width, int height) {
     DisplayModeSettings& settings = shell.settings.displayMode;
     if (mode == 3 && (width <= 0 || height <= 0)) mode = 0;
@@ -30,6 +31,10 @@ void SetSizeMode(SdlHost& host, Shell& shell, int mode, int width, int height) {
     if (mode == 3) settings.winDrawSizeX = width, settings.winDrawSizeY = height;
 }
 
+void SetScaleMode(SdlHost& host, Shell& shell, int scale) {
+    SetSizeMode(host, shell, scale == 1 ? 0 : scale == 2 ? 1 : 3, kPictureWidth * scale, kShownHeight * scale);
+}
+
 void RestoreWindow(SdlHost& host, Shell& shell, int scale) {
     SDL_Window* window = host.Window();
     const DisplayModeSettings& settings = shell.settings.displayMode;
@@ -43,7 +48,7 @@ void RestoreWindow(SdlHost& host, Shell& shell, int scale) {
     // A first start (no size kept) takes the program's own x2.
     if (scale == 0 && !shell.profile.Find("DisplayMode", "WinDrawSize")) scale = 2;
     if (scale > 0) {
-        SetSizeMode(host, shell, scale == 1 ? 0 : scale == 2 ? 1 : 3, kPictureWidth * scale, kShownHeight * scale);
+        SetScaleMode(host, shell, scale);
     } else {
         SetSizeMode(host, shell, settings.winDrawSize, settings.winDrawSizeX, settings.winDrawSizeY);
     }

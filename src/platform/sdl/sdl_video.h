@@ -19,6 +19,8 @@ bool SwitchDisplayMode(SdlHost& host, Shell& shell, int index);
 // ("WinDrawSize": 0 x1, 1 x2, 2 maximised, 3 width x height); in full
 // screen the picture's size there ("FullDrawSize").
 void SetSizeMode(SdlHost& host, Shell& shell, int mode, int width = 0, int height = 0);
+// 1, 2 or 3 times the picture as the size mode it stands for (x3 is custom).
+void SetScaleMode(SdlHost& host, Shell& shell, int scale);
 // At start: the place kept at the last close ("SavePosition"), the size
 // mode (unless `scale` was given: 1-3 times the picture) and "TopMost".
 void RestoreWindow(SdlHost& host, Shell& shell, int scale);

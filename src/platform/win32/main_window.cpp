@@ -453,7 +453,6 @@ void MainWindow::SetSizeMode(int mode, int width, int height) {
         GetClientRect(window_, &screen);
         PlaceFullScreenPicture(screen.right, screen.bottom, mode, width, height);
         PlacePicture();
-        InvalidateRect(window_, nullptr, FALSE);
         host_.Redraw();
         return;
     }
