@@ -27,24 +27,24 @@ namespace {
 const std::string kIdentityDir = std::string(KORVANTA_TESTS_DIR) + "/identity";
 
 struct IdentityProgram {
-    const char* name;
+    std::string name;
     std::string path;
-    const char* pads = "pads.txt";  // in tests/identity
+    std::string pads;  // in tests/identity
 };
 
+// The list in tests/identity/programs.txt, which the browser build's check
+// reads too.
 std::vector<IdentityProgram> IdentityPrograms() {
-    return {
-        {"demo", BuildRom("demo.nes")},
-        {"game", BuildRom("game.nes")},
-        {"hello_mmc3", SharedRom("programs/hello_mmc3.nes")},
-        {"mappers", SharedRom("programs/mappers.nes")},
-        {"AccuracyCoin", SharedRom("programs/AccuracyCoin.nes")},
-        // Its tests stop the run at an opcode it refuses; idle in the menu
-        // it runs the whole length.
-        {"AccuracyCoin-menu", SharedRom("programs/AccuracyCoin.nes"), "no_pads.txt"},
-        {"full_palette", SharedRom("programs/full_palette.nes")},
-        {"official_only", SharedRom("cpu/instr_test-v5/official_only.nes")},
-    };
+    std::vector<IdentityProgram> programs;
+    std::ifstream in(kIdentityDir + "/programs.txt");
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        std::string name, where, path, pads;
+        fields >> name >> where >> path >> pads;
+        programs.push_back({name, where == "build" ? BuildRom(path) : SharedRom(path), pads});
+    }
+    return programs;
 }
 
 // "size/crc" of a file's bytes; "missing" when it could not be read.
@@ -75,7 +75,7 @@ std::string DigestsOf(const IdentityProgram& program) {
     Run("-f 2000 --skip 3 --hash-every --dump 0:800 --sav-dir '" + dir.File("sav2") + "' " + quoted + " '" + movie +
             "'",
         dir.File("skip.txt"));
-    return std::string(program.name) + " " + Digest(dir.File("run.txt")) + " " + Digest(dir.File("run.wav")) + " " +
+    return program.name + " " + Digest(dir.File("run.txt")) + " " + Digest(dir.File("run.wav")) + " " +
            Digest(movie) + " " + Digest(dir.File("skip.txt"));
 }
 
@@ -97,6 +97,7 @@ TEST(FrameIdentity, RunsMatchTheRecordedDigests) {
         GTEST_SKIP() << "digests written to " << digestsPath;
     }
     std::map<std::string, std::string> expected = ReadDigests(digestsPath);
+    ASSERT_FALSE(IdentityPrograms().empty());
     for (const IdentityProgram& program : IdentityPrograms()) {
         ASSERT_TRUE(expected.count(program.name)) << program.name << " has no digests";
         EXPECT_EQ(DigestsOf(program), expected[program.name]);

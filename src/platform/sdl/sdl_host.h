@@ -14,11 +14,12 @@
 
 #include "host/host.h"
 #include "input/ext_devices.h"
+#include "platform/imgui/imgui_dialogs.h"
 #include "platform/sdl/sdl_wave.h"
 
 namespace korvanta {
 
-class SdlHost final : public Host {
+class SdlHost final : public Host, public BoardDialogHooks {
 public:
     SdlHost();
     ~SdlHost() override;
@@ -49,8 +50,6 @@ public:
     std::optional<VsDialogChoice> ShowVsDialog(const VsDialogChoice& current) override {
         return vsDialog ? vsDialog(current) : std::nullopt;
     }
-    std::function<std::optional<std::string>(std::string_view, const BarcodeCheck&)> barcodeDialog;
-    std::function<std::optional<VsDialogChoice>(const VsDialogChoice&)> vsDialog;
 
     // Key events from the loop keep the key-down table current. A key
     // pressed and released before the next frame still reads as down until

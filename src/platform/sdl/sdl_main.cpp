@@ -12,7 +12,7 @@
 #include "input/ext_devices.h"
 #include "media/png_writer.h"
 #include "input/device_window.h"
-#include "platform/sdl/sdl_dialogs.h"
+#include "platform/imgui/imgui_dialogs.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_ui.h"

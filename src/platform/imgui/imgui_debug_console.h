@@ -1,4 +1,4 @@
-// The Linux program's debug console window: a Dear ImGui window bound to
+// The debug console of the programs drawn with Dear ImGui: a window bound to
 // the shell's DebugConsoleDialog, drawn beside the menus while the console
 // is open. It does not pause the emulation by itself; the console's
 // commands do.

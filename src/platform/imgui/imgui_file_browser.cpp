@@ -1,10 +1,10 @@
-#include "platform/sdl/sdl_file_browser.h"
+#include "platform/imgui/imgui_file_browser.h"
 
 #include <imgui.h>
 
 #include <algorithm>
 
-#include "platform/sdl/sdl_ui.h"
+#include "platform/imgui/imgui_ui.h"
 #include "ui/dialog_texts.h"
 
 namespace korvanta {

@@ -1,4 +1,4 @@
-#include "platform/sdl/sdl_debug_window.h"
+#include "platform/imgui/imgui_debug_console.h"
 
 #include <imgui.h>
 

@@ -1,4 +1,4 @@
-// The Linux program's file dialog: the browser model drawn by Dear ImGui.
+// The file dialog of the programs drawn with Dear ImGui: the browser model.
 #pragma once
 #include "ui/file_browser.h"
 

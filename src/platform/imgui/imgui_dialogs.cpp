@@ -1,4 +1,4 @@
-#include "platform/sdl/sdl_dialogs.h"
+#include "platform/imgui/imgui_dialogs.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -8,9 +8,8 @@
 #include <string>
 
 #include "app/shell.h"
-#include "platform/sdl/sdl_ui.h"
+#include "platform/imgui/imgui_ui.h"
 #include "text/strings.h"
-#include "platform/sdl/sdl_host.h"
 #include "ui/about_dialog.h"
 #include "ui/barcode_dialog.h"
 #include "ui/create_nes_dialog.h"
@@ -125,7 +124,7 @@ void ReadOnly(const std::string& label, const std::string& value) {
     ImGui::LabelText(label.c_str(), "%s", value.c_str());
 }
 
-void SoundPanel(SdlUi& ui, Shell& shell) {
+void SoundPanel(ImGuiUi& ui, Shell& shell) {
     SoundDialog model(shell.console);
     Texts t(kDlgSound, ui.Language());
     ui.RunModal([&] {
@@ -157,7 +156,7 @@ void SoundPanel(SdlUi& ui, Shell& shell) {
     });
 }
 
-void SpeedPanel(SdlUi& ui, Shell& shell) {
+void SpeedPanel(ImGuiUi& ui, Shell& shell) {
     SpeedDialog model(shell.settings.speed, shell.settings.rewind);
     Texts t(kDlgSpeed, ui.Language());
     ui.RunModal([&] {
@@ -188,7 +187,7 @@ void SpeedPanel(SdlUi& ui, Shell& shell) {
     });
 }
 
-void PropertyPanel(SdlUi& ui, Shell& shell) {
+void PropertyPanel(ImGuiUi& ui, Shell& shell) {
     PropertyDialog model(shell.console.machine);
     Texts t(kDlgProperty, ui.Language());
     ui.RunModal([&] {
@@ -206,7 +205,7 @@ void PropertyPanel(SdlUi& ui, Shell& shell) {
 // A folder choice: "in the game's folder" or "in this folder" with its
 // field and a "..." button, whose file browser fills the field with the
 // chosen file's folder.
-void FolderChoice(SdlUi& ui, const Texts& t, int defaultControl, int folderControl, bool& inFolder,
+void FolderChoice(ImGuiUi& ui, const Texts& t, int defaultControl, int folderControl, bool& inFolder,
                   std::string& folder) {
     int choice = inFolder ? 1 : 0;
     ImGui::RadioButton(t(defaultControl).c_str(), &choice, 0);
@@ -224,7 +223,7 @@ void FolderChoice(SdlUi& ui, const Texts& t, int defaultControl, int folderContr
     ImGui::EndDisabled();
 }
 
-void SaveSettingsPanel(SdlUi& ui, Shell& shell) {
+void SaveSettingsPanel(ImGuiUi& ui, Shell& shell) {
     SaveSettingsDialog model(shell.settings.save);
     Texts t(kDlgSaveSettings, ui.Language());
     ui.RunModal([&] {
@@ -264,7 +263,7 @@ void SaveSettingsPanel(SdlUi& ui, Shell& shell) {
     });
 }
 
-void MoviePanel(SdlUi& ui, Shell& shell, bool record) {
+void MoviePanel(ImGuiUi& ui, Shell& shell, bool record) {
     MovieDialog model(shell.console, *shell.movie, record);
     Texts t(kDlgMovie, ui.Language());
     ui.RunModal([&] {
@@ -300,7 +299,7 @@ void MoviePanel(SdlUi& ui, Shell& shell, bool record) {
     });
 }
 
-void CreateNesPanel(SdlUi& ui, Shell& shell) {
+void CreateNesPanel(ImGuiUi& ui, Shell& shell) {
     CreateNesDialog model;
     Texts t(kDlgCreateNes, ui.Language());
     ui.dropHandler = [&model](const std::vector<std::string>& files) { model.DropFiles(files); };
@@ -394,7 +393,7 @@ void KeyRows(KeysDialog& model, const Texts& t, KeyCapture target, int firstLabe
 
 // Dialog 149: OK takes the sticks' present positions as their centres,
 // written to the settings file at once.
-void CalibrationPanel(SdlUi& ui, Shell& shell) {
+void CalibrationPanel(ImGuiUi& ui, Shell& shell) {
     Texts t(kDlgCalibration, ui.Language());
     ui.RunModal([&] {
         bool open = BeginDialog(t, 320);
@@ -411,7 +410,7 @@ void CalibrationPanel(SdlUi& ui, Shell& shell) {
 constexpr int kJoystickRowButtons[] = {kPadStart, kPadSelect, kPadA, kPadB};
 constexpr int kJoystickRowMasks[] = {3, 2, 0, 1};
 
-void KeysPanel(SdlUi& ui, Shell& shell) {
+void KeysPanel(ImGuiUi& ui, Shell& shell) {
     KeysDialog model(shell.settings.keys, shell.console.machine.extDeviceSelection);
     Texts t(kDlgKeys, ui.Language());
     ui.keyCapture = [&model](int key) { return model.KeyPressed(key); };
@@ -529,7 +528,7 @@ void KeysPanel(SdlUi& ui, Shell& shell) {
     ui.keyCapture = nullptr;
 }
 
-void LanguagePanel(SdlUi& ui, Shell& shell) {
+void LanguagePanel(ImGuiUi& ui, Shell& shell) {
     LanguageDialog model(LanguageDialog::ProgramLanguages(), shell.settings.language);
     Texts t(kDlgLanguage, ui.Language());
     ui.RunModal([&] {
@@ -558,16 +557,16 @@ void LanguagePanel(SdlUi& ui, Shell& shell) {
     shell.host.SetWindowTitle(AboutDialog::Name());
 }
 
-void AboutPanel(SdlUi& ui) {
+void AboutPanel(ImGuiUi& ui) {
     AboutDialog model({});  // this program loads no language plug-ins
     Texts t(kDlgAbout, ui.Language());
-    uint32_t nextTick = SDL_GetTicks();
+    uint32_t nextTick = ui.shell().host.Milliseconds();
     ui.RunModal([&] {
         bool open = BeginDialog(t, 340);
         ImGui::TextUnformatted(AboutDialog::Name().c_str());
         constexpr float kHeight = 160;
         ImGui::BeginChild("###1306", ImVec2(-1, kHeight), true, ImGuiWindowFlags_NoScrollbar);
-        for (; static_cast<int32_t>(SDL_GetTicks() - nextTick) >= 0; nextTick += AboutDialog::kTickMs)
+        for (; static_cast<int32_t>(ui.shell().host.Milliseconds() - nextTick) >= 0; nextTick += AboutDialog::kTickMs)
             model.Tick(static_cast<int>(kHeight) - 6);
         ImVec2 origin = ImGui::GetCursorScreenPos();
         for (size_t n = 0; n < model.Lines().size(); ++n) {
@@ -584,7 +583,7 @@ void AboutPanel(SdlUi& ui) {
     });
 }
 
-std::optional<std::string> BarcodePanel(SdlUi& ui, std::string_view current, const Host::BarcodeCheck& accept) {
+std::optional<std::string> BarcodePanel(ImGuiUi& ui, std::string_view current, const Host::BarcodeCheck& accept) {
     std::string text(current);
     std::optional<std::string> result;
     Texts t(kDlgBarcode, ui.Language());
@@ -608,7 +607,7 @@ std::optional<std::string> BarcodePanel(SdlUi& ui, std::string_view current, con
     return result;
 }
 
-std::optional<Host::VsDialogChoice> VsPanel(SdlUi& ui, const Host::VsDialogChoice& current) {
+std::optional<Host::VsDialogChoice> VsPanel(ImGuiUi& ui, const Host::VsDialogChoice& current) {
     VsDialog model(current);
     std::optional<Host::VsDialogChoice> result;
     Texts t(kDlgVs, ui.Language());
@@ -643,7 +642,7 @@ std::optional<Host::VsDialogChoice> VsPanel(SdlUi& ui, const Host::VsDialogChoic
     return result;
 }
 
-std::optional<KaraokeSettings> KaraokePanel(SdlUi& ui, const KaraokeSettings& current) {
+std::optional<KaraokeSettings> KaraokePanel(ImGuiUi& ui, const KaraokeSettings& current) {
     KaraokeDialog model(current);
     std::optional<KaraokeSettings> result;
     Texts t(kDlgKaraoke, ui.Language());
@@ -682,7 +681,7 @@ void ListBox(const char* id, const std::vector<std::string>& texts, int& selecte
 
 }  // namespace
 
-std::optional<int> RunVideoDialog(SdlUi& ui, Shell& shell) {
+std::optional<int> RunVideoDialog(ImGuiUi& ui, Shell& shell) {
     const VideoModes& modes = shell.videoModes;
     VideoDialog model(shell.settings.displayMode, modes.list, modes.directDraw, modes.current,
                       modes.CurrentSituation());
@@ -743,7 +742,7 @@ std::optional<int> RunVideoDialog(SdlUi& ui, Shell& shell) {
     return result;
 }
 
-std::optional<int> RunTabletDialog(SdlUi& ui, int mode) {
+std::optional<int> RunTabletDialog(ImGuiUi& ui, int mode) {
     std::optional<int> result;
     Texts t(kDlgTablet, ui.Language());
     ui.RunModal([&] {
@@ -759,7 +758,7 @@ std::optional<int> RunTabletDialog(SdlUi& ui, int mode) {
     return result;
 }
 
-void BindBoardDialogs(SdlUi& ui, SdlHost& host, Shell& shell) {
+void BindBoardDialogs(ImGuiUi& ui, BoardDialogHooks& host, Shell& shell) {
     host.barcodeDialog = [&ui](std::string_view text, const Host::BarcodeCheck& accept) {
         return BarcodePanel(ui, text, accept);
     };
@@ -784,7 +783,7 @@ bool HasCommandDialog(int command) {
     }
 }
 
-void RunCommandDialog(SdlUi& ui, Shell& shell, int command) {
+void RunCommandDialog(ImGuiUi& ui, Shell& shell, int command) {
     switch (command) {
         case kCmdSound: SoundPanel(ui, shell); break;
         case kCmdSpeed: SpeedPanel(ui, shell); break;

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs emscripten and Chromium from Debian, then builds build-web/: the
+# page korvanta.html with its .js, .wasm and .data, and the runner for node.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+packages=(emscripten chromium cc65 cmake ninja-build fonts-droid-fallback fonts-dejavu-core libimgui-dev nodejs npm)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+# emscripten's linker runs its JavaScript tools with Debian's node modules.
+export NODE_PATH=/usr/share/nodejs
+emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  "-DCMAKE_CROSSCOMPILING_EMULATOR=/usr/bin/node;--no-experimental-fetch" >/dev/null
+ninja -C build-web -j"$(nproc)"
