@@ -336,6 +336,12 @@ void Shell::ToggleDiskEject() {
     display.ShowScreenMessage(kShortcutMessageFrames, false, 150, 16, "%s", ejected ? "DISK SET" : "DISK EJECT");
 }
 
+bool Shell::WriteSettings() {
+    bool written = settings.WriteAtTeardown(profile);
+    settings.sound = console.soundOut.Settings();
+    return settings.WriteAtExit(profile) && written;
+}
+
 void Shell::Close() {
     if (closed_) return;
     closed_ = true;
@@ -344,9 +350,7 @@ void Shell::Close() {
     console.machine.RunState = 0;
     if (movie) movie->Stop();
     ExitTimeBatterySave(console, MediaOptions().load.companions, settings.save.saveType, settings.save.savTerminate);
-    bool written = settings.WriteAtTeardown(profile);
-    settings.sound = console.soundOut.Settings();
-    written = settings.WriteAtExit(profile) && written;
+    bool written = WriteSettings();
     // A settings file that cannot be written (read-only, a full disk) keeps
     // its old content; the player hears once that this session's settings
     // were not kept. An unreadable file was reported at start already.

@@ -82,6 +82,10 @@ public:
     bool Rewinding() const { return rewinding_; }
     // Teardown: stop the timer, write the settings in their order.
     void Close();
+    // The settings as teardown writes them, without closing: for a program
+    // that may be ended without a word (a browser page). False when the
+    // file could not be written.
+    bool WriteSettings();
     // The save settings with this shell's device rebuilding.
     SaveOptions MediaOptions();
 

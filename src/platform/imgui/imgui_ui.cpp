@@ -286,6 +286,7 @@ void ImGuiUi::Frame() {
         if (menuOpen_) shell_.console.machine.RunState = savedRunState_;
         menuOpen_ = false;
         RunCommand(command);
+        CommandDone(command);
     }
     int item = std::exchange(pendingPopupItem_, 0);
     if (item) popup.Choose(item);

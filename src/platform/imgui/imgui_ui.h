@@ -94,6 +94,8 @@ protected:
     virtual bool RunWindowCommand(int command) = 0;
     // A file the user chose to save was written (a page offers it for download).
     virtual void FileSaved(const std::string& path) { (void)path; }
+    // A menu command has run.
+    virtual void CommandDone(int command) { (void)command; }
 
     // Shared steps of the programs' event handling and modal loops.
     // Alt and a menu's access key (lower case, or '/' for '?') open that menu.

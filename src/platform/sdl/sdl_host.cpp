@@ -102,15 +102,9 @@ void SdlHost::SetWindowIcon(int resourceId) {
     SDL_FreeSurface(icon);
 }
 
-void SdlHost::NoteKey(int virtualKey, bool down) {
-    if (virtualKey <= 0 || virtualKey >= 256) return;
-    keysDown_[virtualKey] = down;
-    if (down) keysTapped_[virtualKey] = true;
-}
+void SdlHost::NoteKey(int virtualKey, bool down) { keys_.Note(virtualKey, down); }
 
-bool SdlHost::IsKeyDown(int virtualKey) {
-    return virtualKey > 0 && virtualKey < 256 && (keysDown_[virtualKey] || keysTapped_[virtualKey]);
-}
+bool SdlHost::IsKeyDown(int virtualKey) { return keys_.IsDown(virtualKey); }
 
 void SdlHost::OpenControllers() {
     for (auto*& controller : controllers_) {
@@ -164,25 +158,8 @@ void SdlHost::Exit(int code) {
 }
 
 bool SdlHost::StartTimer(uint32_t periodMs, bool periodic) {
-    timerPeriod_ = periodMs ? periodMs : 1;
-    timerPeriodic_ = periodic;
-    timerRunning_ = true;
-    nextTick_ = SDL_GetTicks() + timerPeriod_;
+    timer_.Start(SDL_GetTicks(), periodMs, periodic);
     return true;
-}
-
-int SdlHost::MillisecondsToTick() const {
-    if (!timerRunning_) return -1;
-    int32_t wait = static_cast<int32_t>(nextTick_ - SDL_GetTicks());
-    return wait > 0 ? wait : 0;
-}
-
-uint32_t SdlHost::TakeTick() {
-    uint32_t now = SDL_GetTicks();
-    // A periodic timer keeps its schedule; one that fell far behind restarts.
-    nextTick_ += timerPeriod_;
-    if (static_cast<int32_t>(now - nextTick_) > static_cast<int32_t>(timerPeriod_ * 4)) nextTick_ = now + timerPeriod_;
-    return timerPeriodic_ ? 1 : 0;
 }
 
 void SdlHost::PresentFrame(const Display& display, const Ppu& ppu) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "host/loop_timer.h"
 #include "input/ext_devices.h"
 #include "platform/imgui/imgui_dialogs.h"
 #include "platform/sdl/sdl_wave.h"
@@ -41,7 +42,7 @@ public:
     void SleepMilliseconds(uint32_t ms) override { SDL_Delay(ms); }
     void Exit(int code) override;
     bool StartTimer(uint32_t periodMs, bool periodic) override;
-    void StopTimer() override { timerRunning_ = false; }
+    void StopTimer() override { timer_.Stop(); }
     void PresentFrame(const Display& display, const Ppu& ppu) override;
     // The board dialogs, drawn by the user interface once it exists.
     std::optional<std::string> EditBarcode(std::string_view text, const BarcodeCheck& accept) override {
@@ -56,7 +57,7 @@ public:
     // ForgetTaps, so a quick tap reaches the pads for at least one frame.
     void NoteKey(int virtualKey, bool down);
     // Called after frames have run: the taps have been seen.
-    void ForgetTaps() { keysTapped_.fill(false); }
+    void ForgetTaps() { keys_.ForgetTaps(); }
     // Game controllers come and go.
     void OpenControllers();
     // The window size: 1-3 times the picture (plus the menu bar), a client
@@ -96,17 +97,16 @@ public:
     SDL_Renderer* Renderer() const { return renderer_; }
 
     // Milliseconds until the next tick is due (0: now), or -1 without a timer.
-    int MillisecondsToTick() const;
+    int MillisecondsToTick() const { return timer_.MillisecondsToTick(SDL_GetTicks()); }
     // The id to tick with when the timer is due, and its next due time.
-    uint32_t TakeTick();
+    uint32_t TakeTick() { return timer_.Take(SDL_GetTicks()); }
 
 private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     SdlWaveOutput wave_;
-    std::array<bool, 256> keysDown_{};
-    std::array<bool, 256> keysTapped_{};  // pressed since the last frame ran
+    KeyTable keys_;
     std::array<SDL_GameController*, 2> controllers_{};
     int barHeight_ = 0;
     int sideWidth_ = 0;
@@ -117,10 +117,7 @@ private:
     int scale_ = 2;
     int fullSizeMode_ = 0;
     int fullSizeX_ = 0, fullSizeY_ = 0;
-    bool timerRunning_ = false;
-    bool timerPeriodic_ = false;
-    uint32_t timerPeriod_ = 1;
-    uint32_t nextTick_ = 0;
+    LoopTimer timer_;
 };
 
 }  // namespace korvanta

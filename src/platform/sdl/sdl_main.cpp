@@ -11,7 +11,7 @@
 #include "app/shell.h"
 #include "input/ext_devices.h"
 #include "media/png_writer.h"
-#include "input/device_window.h"
+#include "platform/imgui/imgui_device_window.h"
 #include "platform/imgui/imgui_dialogs.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/sdl/sdl_keys.h"
@@ -133,23 +133,6 @@ std::string FullPath(const std::string& path) {
     return error ? path : full.string();
 }
 
-// The devices' requests of the main window: popup items and file choices.
-class SdlDeviceWindow final : public DeviceWindow {
-public:
-    explicit SdlDeviceWindow(SdlUi& ui) : ui_(ui) {}
-    int AddPopupItem(uint32_t textId, std::function<void()> handler) override {
-        return ui_.popup.Add(textId, std::move(handler));
-    }
-    void RemovePopupItem(int id) override { ui_.popup.Remove(id); }
-    std::string ChooseFile(bool save, uint32_t filterId, const char* defaultExtension) override {
-        return ui_.ChooseFile(save, filterId, defaultExtension);
-    }
-    std::optional<int> ShowOekakidsDialog(int mode) override { return RunTabletDialog(ui_, mode); }
-
-private:
-    SdlUi& ui_;
-};
-
 // The menu commands whose dialogs this program does not have yet.
 std::vector<int> UnavailableCommands() {
     std::vector<int> commands;
@@ -198,7 +181,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     ui.unavailable = UnavailableCommands();
-    SdlDeviceWindow deviceWindow(ui);
+    ImGuiDeviceWindow deviceWindow(ui);
     shell.input.window = &deviceWindow;
     BindBoardDialogs(ui, host, shell);
     ui.Frame();  // sizes the window for the menu bar
