@@ -22,6 +22,11 @@ scripts/build-windows.sh
 (cd build && ctest --output-on-failure -j"$jobs" -E '^(DesktopProgram|WindowsProgram)\.')
 (cd build && xvfb-run -a -s "-screen 0 1024x768x24 -noreset" ctest --output-on-failure --repeat until-pass:2 -R '^DesktopProgram\.')
 (cd build && xvfb-run -a -s "-screen 0 1024x768x24" ctest --output-on-failure --repeat until-pass:2 -R '^WindowsProgram\.')
+# The browser build: the runner under node against the recorded digests,
+# and the page in headless Chromium (a page test gets a second try, as the
+# window tests do).
+scripts/build-web.sh
+(cd build-web && ctest --output-on-failure -j"$jobs" --repeat until-pass:2)
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANTA_SANITIZE=ON -DKORVANTA_BENCH=OFF -DKORVANTA_SDL=OFF >/dev/null
 ninja -C build-asan -j"$jobs" korvanta_tests

@@ -57,9 +57,14 @@ async function open(browser, url, language) {
   }
   await page.setViewport({width: 900, height: 720});
   await page.goto(url);
-  await page.waitForFunction(() => typeof Module !== 'undefined' && Module._korvanta_frames_run &&
-                                   Module._korvanta_frames_run() > 0, {timeout: 60000});
+  await waitForStart(page);
   return page;
+}
+
+// Waits until the page's program runs frames.
+async function waitForStart(page) {
+  await page.waitForFunction(() => typeof Module !== 'undefined' && Module.calledRun &&
+                                   Module._korvanta_frames_run() > 0, {timeout: 60000});
 }
 
 const framesRun = page => page.evaluate(() => Module._korvanta_frames_run());
@@ -215,8 +220,7 @@ const cases = {
       check(kept.some(([n]) => n === 'battery.sav') && kept.length >= 3, 'no SAV or slot: ' + kept.map(k => k[0]));
 
       await page.goto(`${base}/korvanta.html?frames=120`);
-      await page.waitForFunction(() => typeof Module !== 'undefined' && Module._korvanta_frames_run &&
-                                       Module._korvanta_frames_run() > 0, {timeout: 60000});
+      await waitForStart(page);
       const after = await page.evaluate(names => names.map(n => {
         try { return [n, Array.from(FS.readFile('/korvanta/files/' + n)).join(',')]; } catch (e) { return [n, null]; }
       }), kept.map(k => k[0]));
@@ -239,12 +243,118 @@ const cases = {
       await browser.close();
     }
   },
+
+  async MenuAndDialogChangeASettingThatSurvivesAReload(base) {
+    const browser = await launch();
+    try {
+      let page = await open(browser, `${base}/korvanta.html`);
+      const ini = () => page.evaluate(() => {
+        try { return new TextDecoder().decode(FS.readFile('/korvanta/korvanta.ini')); } catch (e) { return ''; }
+      });
+      // Alt+S opens Settings, O its Sound item; the dialog sits in the
+      // middle of the canvas, where "No reverb" and OK are clicked.
+      await page.keyboard.down('Alt');
+      await page.keyboard.press('s');
+      await page.keyboard.up('Alt');
+      await new Promise(r => setTimeout(r, 300));
+      await page.keyboard.press('o');
+      await new Promise(r => setTimeout(r, 500));
+      const canvas = await (await page.$('#canvas')).boundingBox();
+      const click = async (x, y) => {
+        await page.mouse.click(canvas.x + x, canvas.y + y);
+        await new Promise(r => setTimeout(r, 300));
+      };
+      await click(63, 260);  // No reverb: on by default, now off
+      if (process.env.KORVANTA_WEB_VERBOSE) await page.screenshot({path: '/tmp/dialog2.png'});
+      await click(99, 333);  // OK
+      await waitForStorage(page);
+      check(/NoReverb=0/.test(await ini()), 'the dialog did not write the setting: ' + await ini());
+
+      await page.reload();
+      await waitForStart(page);
+      check(/NoReverb=0/.test(await ini()), 'the setting did not survive the reload');
+    } finally {
+      await browser.close();
+    }
+  },
+
+  async JapaneseMenuDrawsGlyphs(base) {
+    // The text's extent along the menu bar: its first and last lit column.
+    const barText = async language => {
+      const browser = await launch();
+      try {
+        const page = await open(browser, `${base}/korvanta.html?frames=1`, language);
+        await new Promise(r => setTimeout(r, 500));
+        const canvas = await canvasPixels(page);
+        const barHeight = canvas.height - 448;
+        let first = -1, last = -1;
+        for (let x = 0; x < canvas.width; ++x) {
+          for (let y = 2; y < barHeight - 2; ++y) {
+            const i = (y * canvas.width + x) * 4;
+            if (canvas.data[i] > 160 && canvas.data[i + 1] > 160 && canvas.data[i + 2] > 160) {
+              if (first < 0) first = x;
+              last = x;
+              break;
+            }
+          }
+        }
+        await page.screenshot({path: path.join(scratch, `menu-${language}.png`), clip: {x: 0, y: 0, width: 520, height: 120}});
+        return {first, last, barHeight};
+      } finally {
+        await browser.close();
+      }
+    };
+    const english = await barText('en-US');
+    const japanese = await barText('ja-JP');
+    console.log(`menu text: English ${english.last - english.first} px, Japanese ${japanese.last - japanese.first} px`);
+    // "ファイル(F) 編集(E) 設定(S) ?" in a CJK font is wider than the English
+    // titles; as boxes or question marks of the Latin font it would be narrower.
+    check(japanese.first >= 0 && japanese.last - japanese.first > (english.last - english.first) * 1.2,
+          'the Japanese menu titles are not drawn with their glyphs');
+  },
+
+  async FramesPerSecondWithPictureAndSound(base) {
+    const browser = await launch();
+    try {
+      const page = await open(browser, `${base}/korvanta.html`);
+      await page.mouse.click(10, 10);  // a gesture, as a player's first click
+      const before = await framesRun(page);
+      const playedBefore = await page.evaluate(() => Module.korvantaAudio ? Module.korvantaAudio.played : 0);
+      await new Promise(r => setTimeout(r, 10000));
+      const frames = (await framesRun(page)) - before;
+      const audio = await page.evaluate(() => ({state: Module.korvantaAudio && Module.korvantaAudio.context.state,
+                                                played: Module.korvantaAudio ? Module.korvantaAudio.played : 0}));
+      console.log(`frames per second over 10 s: ${(frames / 10).toFixed(1)}; sound ${audio.state}, ` +
+                  `${audio.played - playedBefore} bytes played`);
+      check(frames > 0, 'no frames ran');
+      check(audio.state === 'running' && audio.played > playedBefore, 'no sound was played');
+    } finally {
+      await browser.close();
+    }
+  },
+
+  // Not a test: frames per second of the page running a game as fast as it
+  // can (every frame drawn), for comparing with the native runner.
+  async Benchmark(base) {
+    const frames = process.env.KORVANTA_BENCH_FRAMES || '3000';
+    const game = process.env.KORVANTA_BENCH_GAME || 'roms/game.nes';
+    const browser = await launch();
+    try {
+      const page = await browser.newPage();
+      await page.goto(`${base}/korvanta.html?frames=0&bench=${frames}&game=${encodeURIComponent(game)}`);
+      await page.waitForFunction(() => typeof Module !== 'undefined' && Module.korvantaBench, {timeout: 300000});
+      const result = await page.evaluate(() => Module.korvantaBench);
+      console.log(`page: ${result.frames} frames in ${result.seconds.toFixed(3)} s: ${result.fps.toFixed(1)} fps`);
+    } finally {
+      await browser.close();
+    }
+  },
 };
 
 (async () => {
   const server = await serve();
   const base = `http://127.0.0.1:${server.address().port}`;
-  const names = caseName ? [caseName] : Object.keys(cases);
+  const names = caseName ? [caseName] : Object.keys(cases).filter(name => name !== 'Benchmark');
   let failed = 0;
   for (const name of names) {
     if (!cases[name]) throw new Error('no case ' + name);

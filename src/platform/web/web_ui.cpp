@@ -29,6 +29,29 @@ namespace fs = std::filesystem;
 // The page's events wait here until the loop takes them.
 std::vector<WebEvent> pending;
 
+// The events of one frame. A key or button let go in the frame it went
+// down is let go in the next (with what followed it), so the interface sees
+// the press: a click or a quick tap is otherwise lost.
+std::vector<WebEvent> TakeFrameEvents() {
+    std::vector<WebEvent> events = std::move(pending);
+    pending.clear();
+    std::vector<WebEvent> frame;
+    std::vector<int> keys;
+    unsigned buttons = 0;
+    for (const WebEvent& event : events) {
+        const bool early = (event.kind == WebEvent::KeyUp && std::find(keys.begin(), keys.end(), event.key) != keys.end()) ||
+                           (event.kind == WebEvent::MouseUp && (buttons & (1u << event.button)));
+        if (early || !pending.empty()) {
+            pending.push_back(event);
+            continue;
+        }
+        if (event.kind == WebEvent::KeyDown) keys.push_back(event.key);
+        if (event.kind == WebEvent::MouseDown) buttons |= 1u << event.button;
+        frame.push_back(event);
+    }
+    return frame;
+}
+
 // The browser's own keys stay the browser's: developer tools, its full
 // screen, and what it does with Ctrl or Cmd (reload, tabs, copy).
 bool BrowserKey(const EmscriptenKeyboardEvent& e) {
@@ -61,13 +84,18 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
     return EM_TRUE;
 }
 
+EM_JS(int, CanvasLeft, (), { return Module.canvas.getBoundingClientRect().left; });
+EM_JS(int, CanvasTop, (), { return Module.canvas.getBoundingClientRect().top; });
+
 EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
     WebEvent event;
     event.kind = type == EMSCRIPTEN_EVENT_MOUSEMOVE   ? WebEvent::MouseMove
                  : type == EMSCRIPTEN_EVENT_MOUSEDOWN ? WebEvent::MouseDown
                                                       : WebEvent::MouseUp;
-    event.x = static_cast<int>(e->targetX);
-    event.y = static_cast<int>(e->targetY);
+    // A button is let go anywhere on the page (a drag may leave the canvas):
+    // its place is taken relative to the canvas too.
+    event.x = static_cast<int>(e->clientX) - CanvasLeft();
+    event.y = static_cast<int>(e->clientY) - CanvasTop();
     event.button = e->button;
     pending.push_back(event);
     return type != EMSCRIPTEN_EVENT_MOUSEMOVE;
@@ -395,9 +423,7 @@ bool WebUi::TakeUiEvent(const WebEvent& event) {
 }
 
 void WebUi::ProcessEvents(const std::function<void(const WebEvent&)>& toShell) {
-    std::vector<WebEvent> events = std::move(pending);
-    pending.clear();
-    for (const WebEvent& event : events)
+    for (const WebEvent& event : TakeFrameEvents())
         if (!TakeUiEvent(event) && toShell) toShell(event);
 }
 
@@ -411,18 +437,8 @@ void WebUi::RunModal(const std::function<bool()>& panel) {
     const ImGuiConfigFlags flags = io.ConfigFlags;
     io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
     while (open && !closeModal_) {
-        // A key let go in the frame it went down is let go a frame later,
-        // so the dialog sees the press.
-        std::vector<WebEvent> events = std::move(pending);
-        pending.clear();
-        std::vector<int> pressed;
-        for (const WebEvent& event : events) {
+        for (const WebEvent& event : TakeFrameEvents()) {
             if (event.kind == WebEvent::KeyDown && !event.repeat && keyCapture && keyCapture(event.key)) continue;
-            if (event.kind == WebEvent::KeyDown) pressed.push_back(event.key);
-            if (event.kind == WebEvent::KeyUp && std::find(pressed.begin(), pressed.end(), event.key) != pressed.end()) {
-                pending.push_back(event);
-                continue;
-            }
             TakeUiEvent(event);
         }
         open = ModalFrame(panel);
