@@ -16,7 +16,12 @@ set_tests_properties(FrameIdentity.WasmRunnerMatchesTheRecordedDigests PROPERTIE
 # OpenGL 3 back end from Debian's libimgui-dev (its headers too) and the core
 # sources vendored in third_party/imgui, which Debian ships only built for
 # the system. Modal dialogs run loops of their own, as on the desktop: the
-# loops wait for animation frames through Asyncify.
+# loops wait for animation frames through Asyncify. Asyncify would prepare
+# every function with an indirect call for pausing, the emulation's
+# innermost loops among them, at half their speed; the ones a pause never
+# passes through (what a frame runs: the CPU, the PPU, the APU, the boards'
+# register handlers, the devices' reads) are listed in
+# cmake/asyncify_remove.json and left as they are.
 find_path(IMGUI_INCLUDE_DIR imgui.h PATHS /usr/include/imgui NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 find_file(IMGUI_OPENGL3_SOURCE imgui_impl_opengl3.cpp
   PATHS /usr/share/doc/libimgui-dev/examples/backends NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
@@ -43,10 +48,10 @@ foreach(font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
 endforeach()
 set(WEB_SHELL ${CMAKE_SOURCE_DIR}/src/platform/web/korvanta_shell.html)
 target_link_options(korvanta PRIVATE ${WEB_FILES} --shell-file ${WEB_SHELL}
-  -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+  -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536 -sASYNCIFY_REMOVE=@${CMAKE_SOURCE_DIR}/cmake/asyncify_remove.json -sALLOW_MEMORY_GROWTH=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sFORCE_FILESYSTEM=1 -lidbfs.js -sENVIRONMENT=web -sEXPORTED_FUNCTIONS=_main,_korvanta_page_hidden,_korvanta_frames_run
   -sEXPORTED_RUNTIME_METHODS=FS -sMINIFY_HTML=0)
-set_property(TARGET korvanta APPEND PROPERTY LINK_DEPENDS ${WEB_SHELL})
+set_property(TARGET korvanta APPEND PROPERTY LINK_DEPENDS ${WEB_SHELL} ${CMAKE_SOURCE_DIR}/cmake/asyncify_remove.json)
 
 # The page's tests in headless Chromium: puppeteer-core comes from npm into
 # build-web/web-tests (scripts/build-web.sh installs it, without a browser).

@@ -7,17 +7,7 @@ packages=(emscripten chromium cc65 cmake ninja-build fonts-droid-fallback fonts-
 # Node.js and npm: the machine's own when it has them (a newer nodejs
 # package conflicts with Debian's npm), else Debian's.
 command -v npm >/dev/null || packages+=(nodejs npm)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  SUDO=""
-  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-  export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -qq
-  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+scripts/install-packages.sh --lean "${packages[@]}"
 # emscripten's linker runs its JavaScript tools with Debian's node modules.
 export NODE_PATH=/usr/share/nodejs
 emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release \

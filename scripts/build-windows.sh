@@ -7,18 +7,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 packages=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64 wine fonts-wqy-microhei cmake ninja-build g++)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  SUDO=""
-  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-  export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -qq
-  # Never wine32: it breaks the plain wine command on these machines.
-  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+# Never wine32: it breaks the plain wine command on these machines.
+scripts/install-packages.sh --lean "${packages[@]}"
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 jobs=$(nproc)

@@ -344,7 +344,8 @@ const cases = {
       await page.goto(`${base}/korvanta.html?frames=0&bench=${frames}&game=${encodeURIComponent(game)}`);
       await page.waitForFunction(() => typeof Module !== 'undefined' && Module.korvantaBench, {timeout: 300000});
       const result = await page.evaluate(() => Module.korvantaBench);
-      console.log(`page: ${result.frames} frames in ${result.seconds.toFixed(3)} s: ${result.fps.toFixed(1)} fps`);
+      console.log(`page: ${result.frames} frames: ${result.fps.toFixed(1)} fps as the runner runs them, ` +
+                  `${result.pageFps.toFixed(1)} fps with each picture converted for the canvas`);
     } finally {
       await browser.close();
     }

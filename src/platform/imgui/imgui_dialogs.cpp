@@ -758,7 +758,7 @@ std::optional<int> RunTabletDialog(ImGuiUi& ui, int mode) {
     return result;
 }
 
-void BindBoardDialogs(ImGuiUi& ui, BoardDialogHooks& host, Shell& shell) {
+void BindBoardDialogs(ImGuiUi& ui, BoardDialogHost& host, Shell& shell) {
     host.barcodeDialog = [&ui](std::string_view text, const Host::BarcodeCheck& accept) {
         return BarcodePanel(ui, text, accept);
     };

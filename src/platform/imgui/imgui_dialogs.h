@@ -13,11 +13,18 @@ namespace korvanta {
 class ImGuiUi;
 class Shell;
 
-// A host's board dialogs (Host::EditBarcode and Host::ShowVsDialog), drawn
-// once the user interface exists.
-struct BoardDialogHooks {
-    std::function<std::optional<std::string>(std::string_view, const Host::BarcodeCheck&)> barcodeDialog;
-    std::function<std::optional<Host::VsDialogChoice>(const Host::VsDialogChoice&)> vsDialog;
+// A host whose board dialogs (barcode, VS Unisystem) are drawn by the user
+// interface once it exists.
+class BoardDialogHost : public Host {
+public:
+    std::optional<std::string> EditBarcode(std::string_view text, const BarcodeCheck& accept) override {
+        return barcodeDialog ? barcodeDialog(text, accept) : std::nullopt;
+    }
+    std::optional<VsDialogChoice> ShowVsDialog(const VsDialogChoice& current) override {
+        return vsDialog ? vsDialog(current) : std::nullopt;
+    }
+    std::function<std::optional<std::string>(std::string_view, const BarcodeCheck&)> barcodeDialog;
+    std::function<std::optional<VsDialogChoice>(const VsDialogChoice&)> vsDialog;
 };
 
 // Opens the dialog of a menu command (sound, speed, property, ...); other
@@ -27,7 +34,7 @@ void RunCommandDialog(ImGuiUi& ui, Shell& shell, int command);
 bool HasCommandDialog(int command);
 // Binds the board and device dialogs (barcode, VS Unisystem, karaoke) to
 // the interface.
-void BindBoardDialogs(ImGuiUi& ui, BoardDialogHooks& hooks, Shell& shell);
+void BindBoardDialogs(ImGuiUi& ui, BoardDialogHost& host, Shell& shell);
 // The video-mode dialog (155): the mode to switch to on OK.
 std::optional<int> RunVideoDialog(ImGuiUi& ui, Shell& shell);
 // The Oekakids tablet's dialog: the chosen mode on OK.

@@ -20,7 +20,7 @@
 
 namespace korvanta {
 
-class SdlHost final : public Host, public BoardDialogHooks {
+class SdlHost final : public BoardDialogHost {
 public:
     SdlHost();
     ~SdlHost() override;
@@ -44,13 +44,6 @@ public:
     bool StartTimer(uint32_t periodMs, bool periodic) override;
     void StopTimer() override { timer_.Stop(); }
     void PresentFrame(const Display& display, const Ppu& ppu) override;
-    // The board dialogs, drawn by the user interface once it exists.
-    std::optional<std::string> EditBarcode(std::string_view text, const BarcodeCheck& accept) override {
-        return barcodeDialog ? barcodeDialog(text, accept) : std::nullopt;
-    }
-    std::optional<VsDialogChoice> ShowVsDialog(const VsDialogChoice& current) override {
-        return vsDialog ? vsDialog(current) : std::nullopt;
-    }
 
     // Key events from the loop keep the key-down table current. A key
     // pressed and released before the next frame still reads as down until

@@ -27,6 +27,12 @@ bool Pressed(const EmscriptenGamepadEvent& pad, int button) {
     return button < pad.numButtons && pad.digitalButton[button];
 }
 
+// Gamepad 1 or 2 (numbers 0 and 1) as it is now; false when not connected.
+bool SamplePad(int number, EmscriptenGamepadEvent& pad) {
+    return number >= 0 && number < 2 && emscripten_sample_gamepad_data() == EMSCRIPTEN_RESULT_SUCCESS &&
+           emscripten_get_gamepad_status(number, &pad) == EMSCRIPTEN_RESULT_SUCCESS && pad.connected;
+}
+
 int32_t Axis(const EmscriptenGamepadEvent& pad, int axis, int minus, int plus) {
     double value = axis < pad.numAxes ? pad.axis[axis] : 0;
     int32_t position = static_cast<int32_t>((value + 1) * 0.5 * kAxisRange + 0.5);
@@ -58,18 +64,14 @@ bool WebHost::StartTimer(uint32_t periodMs, bool periodic) {
 
 bool WebHost::GetJoystickCaps(int number, JoystickCaps& caps) {
     EmscriptenGamepadEvent pad{};
-    if (number < 0 || number >= 2 || emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS ||
-        emscripten_get_gamepad_status(number, &pad) != EMSCRIPTEN_RESULT_SUCCESS || !pad.connected)
-        return false;
+    if (!SamplePad(number, pad)) return false;
     caps = JoystickCaps{0, kAxisRange, 0, kAxisRange};
     return true;
 }
 
 bool WebHost::ReadJoystick(int number, JoystickPosition& position) {
     EmscriptenGamepadEvent pad{};
-    if (number < 0 || number >= 2 || emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS ||
-        emscripten_get_gamepad_status(number, &pad) != EMSCRIPTEN_RESULT_SUCCESS || !pad.connected)
-        return false;
+    if (!SamplePad(number, pad)) return false;
     position.x = Axis(pad, 0, 14, 15);
     position.y = Axis(pad, 1, 12, 13);
     // Buttons 1-4 as a joystick numbers them: B, A, Select, Start.
@@ -81,6 +83,7 @@ bool WebHost::ReadJoystick(int number, JoystickPosition& position) {
 }
 
 void WebHost::PresentFrame(const Display& display, const Ppu& ppu) {
+    if (!convertPictures) return;
     picture_.resize(static_cast<size_t>(kPictureWidth) * kShownHeight);
     display.ConvertPicture(ppu, picture_.data());
     pictureChanged_ = true;

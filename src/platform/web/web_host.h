@@ -21,7 +21,7 @@
 namespace korvanta {
 
 
-class WebHost final : public Host, public BoardDialogHooks {
+class WebHost final : public BoardDialogHost {
 public:
     // Questions are the browser's confirm box, which waits; the other boxes
     // are shown by the user interface without stopping the page (a page
@@ -37,12 +37,6 @@ public:
     bool StartTimer(uint32_t periodMs, bool periodic) override;
     void StopTimer() override { timer_.Stop(); }
     void PresentFrame(const Display& display, const Ppu& ppu) override;
-    std::optional<std::string> EditBarcode(std::string_view text, const BarcodeCheck& accept) override {
-        return barcodeDialog ? barcodeDialog(text, accept) : std::nullopt;
-    }
-    std::optional<VsDialogChoice> ShowVsDialog(const VsDialogChoice& current) override {
-        return vsDialog ? vsDialog(current) : std::nullopt;
-    }
 
     // A clock that moves only when told (?frames= and ?bench=): frames then
     // come one per tick with no lateness, every one of them drawn, whatever
@@ -66,6 +60,8 @@ public:
     // Messages the interface has yet to show.
     std::deque<Notice> notices;
     KeyTable keys;
+    // Off while a benchmark measures the emulation alone.
+    bool convertPictures = true;
 
 private:
     LoopTimer timer_;

@@ -167,18 +167,27 @@ void Open(const std::string& path) {
     }
 }
 
-// ?bench=N: N frames of the game as fast as they run, every one drawn; the
-// result goes to the page (`Module.korvantaBench`) and its console.
-EM_JS(void, ReportBench, (int frames, double seconds), {
-    Module.korvantaBench = {frames: frames, seconds: seconds, fps: frames / seconds};
-    console.log("frames: " + frames + "  seconds: " + seconds.toFixed(3) + "  fps: " + (frames / seconds).toFixed(1));
+// ?bench=N: N frames of the game as fast as they run, every one drawn, once
+// as the runner runs them (the picture left in the PPU) and once as the
+// page shows them (each picture converted for the canvas); the result goes
+// to the page (`Module.korvantaBench`) and its console.
+EM_JS(void, ReportBench, (int frames, double runnerSeconds, double pageSeconds), {
+    Module.korvantaBench = {frames: frames, seconds: runnerSeconds, fps: frames / runnerSeconds,
+                            pageSeconds: pageSeconds, pageFps: frames / pageSeconds};
+    console.log("frames: " + frames + "  seconds: " + runnerSeconds.toFixed(3) + "  fps: " +
+                (frames / runnerSeconds).toFixed(1) + "  with the picture converted: " + (frames / pageSeconds).toFixed(1));
 });
 
 void Bench(long frames) {
     Shell& shell = *program->shell;
-    const double start = emscripten_get_now();
-    for (long i = 0; i < frames; ++i) shell.driver.RunOneFrame();
-    ReportBench(static_cast<int>(frames), (emscripten_get_now() - start) / 1000.0);
+    double seconds[2] = {};
+    for (bool convert : {false, true}) {
+        program->host.convertPictures = convert;
+        const double start = emscripten_get_now();
+        for (long i = 0; i < frames; ++i) shell.driver.RunOneFrame();
+        seconds[convert] = (emscripten_get_now() - start) / 1000.0;
+    }
+    ReportBench(static_cast<int>(frames), seconds[0], seconds[1]);
 }
 
 // A file given to the page: the Disk System BIOS goes where the program

@@ -2,19 +2,12 @@
 
 #include <emscripten.h>
 
-#include "apu/wave_volume.h"
-
 namespace korvanta {
 namespace {
 
-// Each buffer keeps the queue position of its last byte.
-struct BufferEnd {
-    double end = 0;
-};
-
-// The page's side: a queue of byte chunks, the count of bytes ever queued
-// and ever played. The callback steps through the samples at the format's
-// rate whatever rate the context runs at.
+// The page's side: a queue of byte chunks and the count of bytes in it not
+// yet played. The callback steps through the samples at the format's rate
+// whatever rate the context runs at.
 EM_JS(int, AudioOpen, (int rate, int channels, int bits), {
     var Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return 0;
@@ -33,7 +26,7 @@ EM_JS(int, AudioOpen, (int rate, int channels, int bits), {
         a.node.connect(a.context.destination);
     }
     a.rate = rate; a.channels = channels; a.bytes = bits == 16 ? 2 : 1;
-    a.chunks = []; a.offset = 0; a.phase = 0; a.queued = 0; a.played = 0;
+    a.chunks = []; a.offset = 0; a.phase = 0; a.waiting = 0; a.played = 0;
     a.node.onaudioprocess = function(event) {
         var left = event.outputBuffer.getChannelData(0), right = event.outputBuffer.getChannelData(1);
         var step = a.rate / a.context.sampleRate, frame = a.bytes * a.channels;
@@ -50,7 +43,7 @@ EM_JS(int, AudioOpen, (int rate, int channels, int bits), {
             }
             left[i] = l; right[i] = r;
             for (a.phase += step; a.phase >= 1; a.phase -= 1) {
-                a.offset += frame; a.played += frame;
+                a.offset += frame; a.waiting -= frame; a.played += frame;
                 if (a.offset >= chunk.length) {
                     a.chunks.shift(); a.offset = 0;
                     chunk = a.chunks[0];
@@ -67,73 +60,39 @@ EM_JS(void, AudioClose, (), {
     if (a) { a.node.onaudioprocess = null; a.chunks = []; }
 });
 
-EM_JS(double, AudioWrite, (const uint8_t* data, int length), {
+EM_JS(void, AudioWrite, (const uint8_t* data, int length), {
     var a = Module.korvantaAudio;
     a.chunks.push(HEAPU8.slice(data, data + length));
-    a.queued += length;
-    return a.queued;
+    a.waiting += length;
 });
 
-EM_JS(double, AudioPlayed, (), {
+// What is queued and not played; nothing while the page may not play sound.
+EM_JS(double, AudioWaiting, (), {
     var a = Module.korvantaAudio;
-    if (a.context.state !== "running") { a.chunks = []; a.offset = 0; a.played = a.queued; }
-    return a.played;
+    if (a.context.state !== "running") { a.chunks = []; a.offset = 0; a.waiting = 0; }
+    return Math.max(a.waiting, 0);
 });
 
-EM_JS(void, AudioReset, (), {
+EM_JS(void, AudioDrop, (), {
     var a = Module.korvantaAudio;
-    a.chunks = []; a.offset = 0; a.played = a.queued;
+    a.chunks = []; a.offset = 0; a.waiting = 0;
 });
 
 }  // namespace
 
-bool WebWaveOutput::Open(const WaveFormat& format) {
-    Close();
-    eightBit_ = format.bitsPerSample != 16;
-    open_ = AudioOpen(static_cast<int>(format.rate), format.channels, format.bitsPerSample) != 0;
-    return open_;
+bool WebWaveOutput::OpenQueue(const WaveFormat& format) {
+    return AudioOpen(static_cast<int>(format.rate), format.channels, format.bitsPerSample) != 0;
 }
 
-void WebWaveOutput::Close() {
-    if (!open_) return;
-    AudioClose();
-    open_ = false;
-}
+void WebWaveOutput::CloseQueue() { AudioClose(); }
 
-bool WebWaveOutput::Prepare(WaveBuffer& buffer) {
-    if (!buffer.deviceData) buffer.deviceData = new BufferEnd;
+bool WebWaveOutput::Enqueue(const uint8_t* data, uint32_t length) {
+    AudioWrite(data, static_cast<int>(length));
     return true;
 }
 
-void WebWaveOutput::Unprepare(WaveBuffer& buffer) {
-    delete static_cast<BufferEnd*>(buffer.deviceData);
-    buffer.deviceData = nullptr;
-}
+uint64_t WebWaveOutput::Waiting() { return static_cast<uint64_t>(AudioWaiting()); }
 
-bool WebWaveOutput::Write(WaveBuffer& buffer) {
-    auto* end = static_cast<BufferEnd*>(buffer.deviceData);
-    if (!open_ || !end) return false;
-    // The page has no volume of its own: "MMVolume" scales a copy of the
-    // samples (the mixer's 8-bit format; other formats play as they are).
-    const uint8_t* data = buffer.data;
-    if (eightBit_ && (volume_ & 0xFFFF) != 0xFFFF) {
-        scaled_.assign(buffer.data, buffer.data + buffer.length);
-        ApplyWaveVolume(scaled_.data(), buffer.length, volume_);
-        data = scaled_.data();
-    }
-    end->end = AudioWrite(data, static_cast<int>(buffer.length));
-    return true;
-}
-
-bool WebWaveOutput::IsDone(WaveBuffer& buffer) {
-    if (buffer.done) return true;
-    auto* end = static_cast<BufferEnd*>(buffer.deviceData);
-    if (!open_ || !end || AudioPlayed() >= end->end) buffer.done = true;
-    return buffer.done;
-}
-
-void WebWaveOutput::Reset() {
-    if (open_) AudioReset();
-}
+void WebWaveOutput::Drop() { AudioDrop(); }
 
 }  // namespace korvanta
