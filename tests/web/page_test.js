@@ -333,6 +333,36 @@ const cases = {
     }
   },
 
+  async SaveBmpIsOfferedAsADownload(base) {
+    const browser = await launch();
+    try {
+      const page = await open(browser, `${base}/korvanta.html?frames=30`);
+      const downloads = fs.mkdtempSync(path.join(scratch, 'downloads-'));
+      const session = await page.createCDPSession();
+      await session.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads});
+      await waitForStop(page);
+      // Alt+F, N, B: File > New > Save BMP; the file chooser proposes the game's
+      // name in the page's storage, and Enter saves there.
+      await page.keyboard.down('Alt');
+      await page.keyboard.press('f');
+      await page.keyboard.up('Alt');
+      await new Promise(r => setTimeout(r, 300));
+      await page.keyboard.press('n');
+      await new Promise(r => setTimeout(r, 300));
+      await page.keyboard.press('b');
+      await new Promise(r => setTimeout(r, 500));
+      if (process.env.KORVANTA_WEB_VERBOSE) await page.screenshot({path: '/tmp/savebmp.png'});
+      await page.keyboard.press('Enter');
+      const file = path.join(downloads, 'demo.bmp');
+      for (let i = 0; i < 40 && !fs.existsSync(file); ++i) await new Promise(r => setTimeout(r, 250));
+      check(fs.existsSync(file), 'no demo.bmp was downloaded: ' + fs.readdirSync(downloads));
+      const bmp = fs.readFileSync(file);
+      check(bmp.toString('ascii', 0, 2) === 'BM' && bmp.readInt32LE(18) === 256, 'the download is not the picture');
+    } finally {
+      await browser.close();
+    }
+  },
+
   // Not a test: frames per second of the page running a game as fast as it
   // can (every frame drawn), for comparing with the native runner.
   async Benchmark(base) {

@@ -153,6 +153,7 @@ void ImGuiUi::ToggleBar() { SetMenuBar(MenuBarHeight(), !MenuBarShown()); }
 void ImGuiUi::DrawItems(std::span<const MenuItem> items, const MenuState& state) {
     // The access keys typed while this menu is the innermost one open.
     bool childOpen = false;
+    std::vector<std::pair<char, std::string>> submenus;
     std::vector<std::pair<char, const MenuItem*>> keys;
     std::vector<std::pair<char, int>> entryKeys;
     for (size_t i = 0; i < items.size(); ++i) {
@@ -171,12 +172,17 @@ void ImGuiUi::DrawItems(std::span<const MenuItem> items, const MenuState& state)
             }
             case MenuKind::Submenu: {
                 std::string label = Labelled(MenuLabel(text), id.c_str());
+                // Its access key, typed in the frame before, opens it.
+                if (label == openSubmenu_) {
+                    ImGui::OpenPopup(label.c_str());
+                    openSubmenu_.clear();
+                }
                 if (ImGui::BeginMenu(label.c_str())) {
                     childOpen = true;
                     DrawItems(item.children, state);
                     ImGui::EndMenu();
                 }
-                keys.emplace_back(AccessKey(text), &item);
+                submenus.emplace_back(AccessKey(text), label);
                 break;
             }
             case MenuKind::List:
@@ -204,10 +210,13 @@ void ImGuiUi::DrawItems(std::span<const MenuItem> items, const MenuState& state)
             }
         for (auto [access, item] : keys) {
             if (access != typed) continue;
-            if (item->kind == MenuKind::Command) {
-                pendingCommand_ = item->id;
-                ImGui::CloseCurrentPopup();
-            }
+            pendingCommand_ = item->id;
+            ImGui::CloseCurrentPopup();
+            return;
+        }
+        for (const auto& [access, label] : submenus) {
+            if (access != typed) continue;
+            openSubmenu_ = label;
             return;
         }
     }

@@ -128,6 +128,7 @@ private:
     int pendingPopupItem_ = 0;
     std::vector<std::function<void()>> deferred_;
     int openTopMenu_ = -1;
+    std::string openSubmenu_;  // a submenu whose access key was typed
     bool popupRequested_ = false;
     bool closeMenus_ = false;  // Escape: close the open menu or popup
     int savedRunState_ = 0;

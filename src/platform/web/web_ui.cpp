@@ -299,8 +299,9 @@ void WebUi::FitCanvas() {
         width = ViewportWidth();
         height = ViewportHeight();
     }
-    width = std::max(width, 1);
-    height = std::max(height, 1);
+    // A dialog bigger than the canvas makes it grow while the dialog is open.
+    width = std::max({width, dialogWidth_, 1});
+    height = std::max({height, dialogHeight_, 1});
     if (width != canvasW_ || height != canvasH_) {
         emscripten_set_canvas_element_size("#canvas", width, height);
         emscripten_set_element_css_size("#canvas", width, height);
@@ -430,6 +431,7 @@ void WebUi::ProcessEvents(const std::function<void(const WebEvent&)>& toShell) {
 void WebUi::RunModal(const std::function<bool()>& panel) {
     if (!ready_) return;
     bool wasModal = shell_.driver.modal;
+    const bool nested = wasModal;  // a file chooser over a dialog
     shell_.driver.modal = true;
     bool open = true;
     closeModal_ = false;
@@ -442,11 +444,16 @@ void WebUi::RunModal(const std::function<bool()>& panel) {
             TakeUiEvent(event);
         }
         open = ModalFrame(panel);
+        if (ReportedDialogWidth() > 0 && !fullScreen_) {
+            dialogWidth_ = std::max(dialogWidth_, static_cast<int>(ReportedDialogWidth()) + 16);
+            dialogHeight_ = std::max(dialogHeight_, static_cast<int>(ReportedDialogHeight()) + barHeight_ + 16);
+        }
         RunDeferred();
         WaitForAnimationFrame();
     }
     io.ConfigFlags = flags;
     closeModal_ = false;
+    if (!nested) dialogWidth_ = dialogHeight_ = 0;
     shell_.driver.modal = wasModal;
     changed_ = true;
 }

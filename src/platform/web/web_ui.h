@@ -80,6 +80,7 @@ private:
     int canvasW_ = 0, canvasH_ = 0;
     int pictureX_ = 0, pictureY_ = 0, pictureW_ = 512, pictureH_ = 448;
     int scale_ = 2;
+    int dialogWidth_ = 0, dialogHeight_ = 0;  // the canvas while a dialog is open
     bool maximized_ = false;
     bool fullScreen_ = false;
     bool barInFullScreen_ = false;
