@@ -356,11 +356,16 @@ TEST_F(DesktopProgram, DebugConsoleSitsBesideThePicture) {
     EXPECT_EQ(widths[0], 512);
     EXPECT_EQ(widths[1], 512 + 480);
     EXPECT_EQ(widths[2], 512);
-    // The demo's deep-blue sky is still there, right of its title.
+    // The demo's deep-blue sky is still there, right of its title (most of
+    // a row of it: the demo's balls and stars move over it).
     const auto picture = test::ReadFileBytes(folder + "/picture.rgb");
     ASSERT_EQ(picture.size(), 512u * 448 * 3);
-    const size_t sky = (60 * 512 + 400) * 3;
-    EXPECT_GT(picture[sky + 2], picture[sky]) << "red " << int(picture[sky]) << " blue " << int(picture[sky + 2]);
+    int blue = 0;
+    for (int x = 300; x <= 500; x += 10) {
+        const size_t sky = (60 * 512 + x) * 3;
+        if (picture[sky + 2] > picture[sky]) ++blue;
+    }
+    EXPECT_GE(blue, 15) << "of 21 points of the sky";
 }
 
 // A recent file named in other scripts is drawn in the English menu: its
