@@ -55,7 +55,7 @@ set_property(TARGET korvanta APPEND PROPERTY LINK_DEPENDS ${WEB_SHELL} ${CMAKE_S
 
 # The page's tests in headless Chromium: puppeteer-core comes from npm into
 # build-web/web-tests (scripts/build-web.sh installs it, without a browser).
-foreach(case GameFromTheFileInputMatchesTheRunnersFrame KeyPressReachesPadOne SavAndSlotSurviveAReload
+foreach(case GameFromTheFileInputMatchesTheRunnersFrame DroppedFileOpens KeyPressReachesPadOne SavAndSlotSurviveAReload
              MenuAndDialogChangeASettingThatSurvivesAReload JapaneseMenuDrawsGlyphs FramesPerSecondWithPictureAndSound
              SaveBmpIsOfferedAsADownload)
   add_test(NAME Page.${case}

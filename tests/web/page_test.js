@@ -182,6 +182,28 @@ const cases = {
     }
   },
 
+  async DroppedFileOpens(base) {
+    const browser = await launch();
+    try {
+      const page = await open(browser, `${base}/korvanta.html?frames=60`);
+      const bytes = Array.from(fs.readFileSync(rom('game.nes')));
+      const count = await page.evaluate(() => Module.korvantaGivenCount);
+      // What the browser hands the page when a file is dropped on it.
+      await page.evaluate(data => {
+        const transfer = new DataTransfer();
+        transfer.items.add(new File([new Uint8Array(data)], 'game.nes'));
+        document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));
+      }, bytes);
+      await page.waitForFunction(n => Module.korvantaGivenCount > n && Module.korvantaGiven.length === 0,
+                                 {timeout: 20000}, count);
+      await waitForStop(page);
+      check(same(pictureOf(await canvasPixels(page)), runnerPicture(rom('game.nes'), 60)),
+            "the dropped game does not show the runner's frame 60");
+    } finally {
+      await browser.close();
+    }
+  },
+
   async KeyPressReachesPadOne(base) {
     const browser = await launch();
     try {
