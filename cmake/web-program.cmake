@@ -57,7 +57,7 @@ set_property(TARGET korvanta APPEND PROPERTY LINK_DEPENDS ${WEB_SHELL} ${CMAKE_S
 # build-web/web-tests (scripts/build-web.sh installs it, without a browser).
 foreach(case GameFromTheFileInputMatchesTheRunnersFrame DroppedFileOpens KeyPressReachesPadOne SavAndSlotSurviveAReload
              MenuAndDialogChangeASettingThatSurvivesAReload JapaneseMenuDrawsGlyphs FramesPerSecondWithPictureAndSound
-             SaveBmpIsOfferedAsADownload)
+             SaveBmpIsOfferedAsADownload FinishedMovieIsOfferedAsADownload)
   add_test(NAME Page.${case}
     COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=${CMAKE_BINARY_DIR}/web-tests/node_modules
             node ${CMAKE_SOURCE_DIR}/tests/web/page_test.js ${CMAKE_BINARY_DIR} ${case})

@@ -385,6 +385,40 @@ const cases = {
     }
   },
 
+  async FinishedMovieIsOfferedAsADownload(base) {
+    const browser = await launch();
+    try {
+      const page = await open(browser, `${base}/korvanta.html`);
+      await giveFile(page, rom('game.nes'));
+      const downloads = fs.mkdtempSync(path.join(scratch, 'downloads-'));
+      const session = await page.createCDPSession();
+      await session.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads});
+      const menu = async (top, ...items) => {
+        await page.keyboard.down('Alt');
+        await page.keyboard.press(top);
+        await page.keyboard.up('Alt');
+        for (const item of items) {
+          await new Promise(r => setTimeout(r, 300));
+          await page.keyboard.press(item);
+        }
+        await new Promise(r => setTimeout(r, 500));
+      };
+      // Edit > Movie > Record: the dialog proposes the game's name; Enter
+      // records. A second later Edit > Movie > Stop ends it.
+      await menu('e', 'm', 'r');
+      if (process.env.KORVANTA_WEB_VERBOSE) await page.screenshot({path: '/tmp/movie.png'});
+      await page.keyboard.press('Enter');
+      await new Promise(r => setTimeout(r, 1000));
+      await menu('e', 'm', 's');
+      const file = path.join(downloads, 'game.kmv');
+      for (let i = 0; i < 40 && !fs.existsSync(file); ++i) await new Promise(r => setTimeout(r, 250));
+      check(fs.existsSync(file), 'no game.kmv was downloaded: ' + fs.readdirSync(downloads));
+      check(fs.statSync(file).size > 64, 'the movie is empty');
+    } finally {
+      await browser.close();
+    }
+  },
+
   // Not a test: frames per second of the page running a game as fast as it
   // can (every frame drawn), for comparing with the native runner.
   async Benchmark(base) {
