@@ -182,20 +182,27 @@ const cases = {
     }
   },
 
-  async DroppedFileOpens(base) {
+  async DroppedFileOpens(base) {  // and a refused one is not kept
     const browser = await launch();
     try {
       const page = await open(browser, `${base}/korvanta.html?frames=60`);
-      const bytes = Array.from(fs.readFileSync(rom('game.nes')));
-      const count = await page.evaluate(() => Module.korvantaGivenCount);
       // What the browser hands the page when a file is dropped on it.
-      await page.evaluate(data => {
-        const transfer = new DataTransfer();
-        transfer.items.add(new File([new Uint8Array(data)], 'game.nes'));
-        document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));
-      }, bytes);
-      await page.waitForFunction(n => Module.korvantaGivenCount > n && Module.korvantaGiven.length === 0,
-                                 {timeout: 20000}, count);
+      const drop = async (name, bytes) => {
+        const count = await page.evaluate(() => Module.korvantaGivenCount);
+        await page.evaluate((name, data) => {
+          const transfer = new DataTransfer();
+          transfer.items.add(new File([new Uint8Array(data)], name));
+          document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));
+        }, name, Array.from(bytes));
+        await page.waitForFunction(n => Module.korvantaGivenCount > n && Module.korvantaGiven.length === 0,
+                                   {timeout: 20000}, count);
+      };
+      // A file the loader refuses shows its message and is not kept.
+      await drop('junk.nes', Buffer.from('not a game at all'));
+      check(!(await page.evaluate(() => FS.readdir('/korvanta/files').includes('junk.nes'))), 'the refused file was kept');
+      await new Promise(r => setTimeout(r, 300));
+      await page.keyboard.press('Enter');  // the message's OK
+      await drop('game.nes', fs.readFileSync(rom('game.nes')));
       await waitForStop(page);
       check(same(pictureOf(await canvasPixels(page)), runnerPicture(rom('game.nes'), 60)),
             "the dropped game does not show the runner's frame 60");

@@ -159,12 +159,12 @@ void PlacePicture(const WebUi& ui, Display& display) {
     display.placement.scaleY = ui.PictureHeight() / static_cast<double>(kShownHeight);
 }
 
-void Open(const std::string& path) {
+bool Open(const std::string& path) {
     Shell& shell = *program->shell;
-    if (shell.OpenGameFile(path)) {
-        program->openedAtFrame = shell.driver.stats.framesRun;
-        program->stopped = false;
-    }
+    if (!shell.OpenGameFile(path)) return false;
+    program->openedAtFrame = shell.driver.stats.framesRun;
+    program->stopped = false;
+    return true;
 }
 
 // ?bench=N: N frames of the game as fast as they run, every one drawn, once
@@ -199,7 +199,11 @@ void OpenGiven(const std::string& path) {
         SyncStorage();
         return;
     }
-    Open(path);
+    // A file the loader refused (after its message) is not kept.
+    if (!Open(path)) {
+        std::error_code error;
+        fs::remove(path, error);
+    }
     SyncStorage();
 }
 
