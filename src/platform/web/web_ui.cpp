@@ -109,17 +109,18 @@ EM_BOOL OnWheel(int, const EmscriptenWheelEvent* e, void*) {
     return EM_TRUE;
 }
 
-EM_BOOL OnFullScreen(int, const EmscriptenFullscreenChangeEvent* e, void* ui) {
-    *static_cast<bool*>(ui) = e->isFullscreen;
+EM_BOOL OnFullScreen(int, const EmscriptenFullscreenChangeEvent* e, void* fullScreen) {
+    *static_cast<bool*>(fullScreen) = e->isFullscreen;
     return EM_FALSE;
 }
 
 EM_JS(int, ViewportWidth, (), { return window.innerWidth; });
+EM_JS(int, ScreenHeight, (), { return window.innerHeight; });
 EM_JS(int, ViewportHeight, (), {
     var canvas = Module.canvas;
     return Math.max(1, window.innerHeight - (canvas ? canvas.getBoundingClientRect().top + window.scrollY : 0));
 });
-EM_JS(int, PageLanguageLocale, (char* out, int size), {
+EM_JS(void, PageLanguageLocale, (char* out, int size), {
     stringToUTF8((navigator.language || "").replace("-", "_"), out, size);
 });
 EM_JS(void, RequestFullScreen, (), {
@@ -294,7 +295,7 @@ void WebUi::FitCanvas() {
     int width = kPictureWidth * scale_, height = kShownHeight * scale_ + barHeight_;
     if (fullScreen_) {
         width = ViewportWidth();
-        height = emscripten_run_script_int("window.innerHeight");
+        height = ScreenHeight();
     } else if (maximized_) {
         width = ViewportWidth();
         height = ViewportHeight();
