@@ -342,6 +342,11 @@ bool Shell::WriteSettings() {
     return settings.WriteAtExit(profile) && written;
 }
 
+bool Shell::WriteExitSaves() {
+    ExitTimeBatterySave(console, MediaOptions().load.companions, settings.save.saveType, settings.save.savTerminate);
+    return WriteSettings();
+}
+
 void Shell::Close() {
     if (closed_) return;
     closed_ = true;
@@ -349,8 +354,7 @@ void Shell::Close() {
     driver.StopTimer();
     console.machine.RunState = 0;
     if (movie) movie->Stop();
-    ExitTimeBatterySave(console, MediaOptions().load.companions, settings.save.saveType, settings.save.savTerminate);
-    bool written = WriteSettings();
+    bool written = WriteExitSaves();
     // A settings file that cannot be written (read-only, a full disk) keeps
     // its old content; the player hears once that this session's settings
     // were not kept. An unreadable file was reported at start already.

@@ -86,6 +86,9 @@ public:
     // that may be ended without a word (a browser page). False when the
     // file could not be written.
     bool WriteSettings();
+    // What closing writes (the battery save the settings ask for, then the
+    // settings), without closing; false when the settings were not written.
+    bool WriteExitSaves();
     // The save settings with this shell's device rebuilding.
     SaveOptions MediaOptions();
 

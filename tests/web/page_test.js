@@ -4,7 +4,8 @@
 //
 // usage: node page_test.js BUILD_WEB_DIR CASE
 // (CASE is one of the names below; the pictures it compares with come from
-// the runner built for node in the same folder.)
+// the runner built for node in the same folder.) KORVANTA_WEB_VERBOSE=1
+// prints the page's console.
 'use strict';
 const fs = require('fs');
 const os = require('os');
@@ -34,7 +35,7 @@ function serve() {
   return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
-async function launch(extraArgs = []) {
+async function launch() {
   return puppeteer.launch({
     executablePath: '/usr/bin/chromium',
     headless: true,
@@ -42,7 +43,7 @@ async function launch(extraArgs = []) {
     args: ['--no-sandbox', '--enable-unsafe-swiftshader', '--use-angle=swiftshader',
            '--autoplay-policy=no-user-gesture-required', '--disable-background-networking',
            '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic',
-           '--disable-background-timer-throttling', '--disable-renderer-backgrounding', ...extraArgs],
+           '--disable-background-timer-throttling', '--disable-renderer-backgrounding'],
   });
 }
 
@@ -65,6 +66,28 @@ async function open(browser, url, language) {
 async function waitForStart(page) {
   await page.waitForFunction(() => typeof Module !== 'undefined' && Module.calledRun &&
                                    Module._korvanta_frames_run() > 0, {timeout: 60000});
+}
+
+// Runs `use` with a browser of its own, closed afterwards whatever happens.
+async function withBrowser(use) {
+  const browser = await launch();
+  try {
+    return await use(browser);
+  } finally {
+    await browser.close();
+  }
+}
+
+// Alt and a top menu's access key, then the access keys of the items.
+async function menu(page, top, ...items) {
+  await page.keyboard.down('Alt');
+  await page.keyboard.press(top);
+  await page.keyboard.up('Alt');
+  for (const item of items) {
+    await new Promise(r => setTimeout(r, 300));
+    await page.keyboard.press(item);
+  }
+  await new Promise(r => setTimeout(r, 500));
 }
 
 const framesRun = page => page.evaluate(() => Module._korvanta_frames_run());
@@ -169,22 +192,18 @@ function check(condition, message) { if (!condition) throw new Error(message); }
 
 const cases = {
   async GameFromTheFileInputMatchesTheRunnersFrame(base) {
-    const browser = await launch();
-    try {
+    await withBrowser(async browser => {
       const page = await open(browser, `${base}/korvanta.html?frames=120`);
       await giveFile(page, rom('game.nes'));
       await waitForStop(page);
       const shown = pictureOf(await canvasPixels(page));
       check(shown, 'the picture is not drawn at twice its size');
       check(same(shown, runnerPicture(rom('game.nes'), 120)), "the canvas differs from the runner's frame 120");
-    } finally {
-      await browser.close();
-    }
+    });
   },
 
   async DroppedFileOpens(base) {  // and a refused one is not kept
-    const browser = await launch();
-    try {
+    await withBrowser(async browser => {
       const page = await open(browser, `${base}/korvanta.html?frames=60`);
       // What the browser hands the page when a file is dropped on it.
       const drop = async (name, bytes) => {
@@ -206,14 +225,11 @@ const cases = {
       await waitForStop(page);
       check(same(pictureOf(await canvasPixels(page)), runnerPicture(rom('game.nes'), 60)),
             "the dropped game does not show the runner's frame 60");
-    } finally {
-      await browser.close();
-    }
+    });
   },
 
   async KeyPressReachesPadOne(base) {
-    const browser = await launch();
-    try {
+    await withBrowser(async browser => {
       const page = await open(browser, `${base}/korvanta.html`);
       await giveFile(page, rom('pad_echo.nes'));
       await page.focus('#canvas');
@@ -225,9 +241,7 @@ const cases = {
       const backdrop = picture[100 * 256 + 100];
       // Colour $16 (red) while A is held; $12 (blue) would mean the key was lost.
       check(((backdrop >> 16) & 0xFF) > (backdrop & 0xFF), `backdrop ${backdrop.toString(16)}: the key was lost`);
-    } finally {
-      await browser.close();
-    }
+    });
   },
 
   async SavAndSlotSurviveAReload(base) {
@@ -236,9 +250,8 @@ const cases = {
     const image = fs.readFileSync(rom('demo.nes'));
     image[6] |= 2;
     fs.writeFileSync(battery, image);
-    const browser = await launch();
-    try {
-      let page = await open(browser, `${base}/korvanta.html?frames=60`);
+    await withBrowser(async browser => {
+      const page = await open(browser, `${base}/korvanta.html?frames=60`);
       await giveFile(page, battery);
       await waitForStop(page);
       await page.keyboard.press('s');  // the save key: the slot and the SAV
@@ -260,41 +273,28 @@ const cases = {
       await waitForStop(page);
       await page.keyboard.press('u');
       await new Promise(r => setTimeout(r, 500));
-      if (process.env.KORVANTA_WEB_VERBOSE) {
-        await page.screenshot({path: '/tmp/slot.png'});
-        console.log(await page.evaluate(() => FS.readdir('/korvanta/files').join(' ')));
-      }
       const shown = pictureOf(await canvasPixels(page));
       check(!same(shown, runnerPicture(battery, 120)), 'the slot was not loaded');
       check(same(shown, runnerPicture(battery, 60)) || same(shown, runnerPicture(battery, 61)),
             'the loaded slot shows neither frame 60 nor the frame after it');
-    } finally {
-      await browser.close();
-    }
+    });
   },
 
   async MenuAndDialogChangeASettingThatSurvivesAReload(base) {
-    const browser = await launch();
-    try {
-      let page = await open(browser, `${base}/korvanta.html`);
+    await withBrowser(async browser => {
+      const page = await open(browser, `${base}/korvanta.html`);
       const ini = () => page.evaluate(() => {
         try { return new TextDecoder().decode(FS.readFile('/korvanta/korvanta.ini')); } catch (e) { return ''; }
       });
       // Alt+S opens Settings, O its Sound item; the dialog sits in the
       // middle of the canvas, where "No reverb" and OK are clicked.
-      await page.keyboard.down('Alt');
-      await page.keyboard.press('s');
-      await page.keyboard.up('Alt');
-      await new Promise(r => setTimeout(r, 300));
-      await page.keyboard.press('o');
-      await new Promise(r => setTimeout(r, 500));
+      await menu(page, 's', 'o');
       const canvas = await (await page.$('#canvas')).boundingBox();
       const click = async (x, y) => {
         await page.mouse.click(canvas.x + x, canvas.y + y);
         await new Promise(r => setTimeout(r, 300));
       };
       await click(63, 260);  // No reverb: on by default, now off
-      if (process.env.KORVANTA_WEB_VERBOSE) await page.screenshot({path: '/tmp/dialog2.png'});
       await click(99, 333);  // OK
       await waitForStorage(page);
       check(/NoReverb=0/.test(await ini()), 'the dialog did not write the setting: ' + await ini());
@@ -302,37 +302,29 @@ const cases = {
       await page.reload();
       await waitForStart(page);
       check(/NoReverb=0/.test(await ini()), 'the setting did not survive the reload');
-    } finally {
-      await browser.close();
-    }
+    });
   },
 
   async JapaneseMenuDrawsGlyphs(base) {
     // The text's extent along the menu bar: its first and last lit column.
-    const barText = async language => {
-      const browser = await launch();
-      try {
-        const page = await open(browser, `${base}/korvanta.html?frames=1`, language);
-        await new Promise(r => setTimeout(r, 500));
-        const canvas = await canvasPixels(page);
-        const barHeight = canvas.height - 448;
-        let first = -1, last = -1;
-        for (let x = 0; x < canvas.width; ++x) {
-          for (let y = 2; y < barHeight - 2; ++y) {
-            const i = (y * canvas.width + x) * 4;
-            if (canvas.data[i] > 160 && canvas.data[i + 1] > 160 && canvas.data[i + 2] > 160) {
-              if (first < 0) first = x;
-              last = x;
-              break;
-            }
+    const barText = language => withBrowser(async browser => {
+      const page = await open(browser, `${base}/korvanta.html?frames=1`, language);
+      await new Promise(r => setTimeout(r, 500));
+      const canvas = await canvasPixels(page);
+      const barHeight = canvas.height - 448;
+      let first = -1, last = -1;
+      for (let x = 0; x < canvas.width; ++x) {
+        for (let y = 2; y < barHeight - 2; ++y) {
+          const i = (y * canvas.width + x) * 4;
+          if (canvas.data[i] > 160 && canvas.data[i + 1] > 160 && canvas.data[i + 2] > 160) {
+            if (first < 0) first = x;
+            last = x;
+            break;
           }
         }
-        await page.screenshot({path: path.join(scratch, `menu-${language}.png`), clip: {x: 0, y: 0, width: 520, height: 120}});
-        return {first, last, barHeight};
-      } finally {
-        await browser.close();
       }
-    };
+      return {first, last, barHeight};
+    });
     const english = await barText('en-US');
     const japanese = await barText('ja-JP');
     console.log(`menu text: English ${english.last - english.first} px, Japanese ${japanese.last - japanese.first} px`);
@@ -343,8 +335,7 @@ const cases = {
   },
 
   async FramesPerSecondWithPictureAndSound(base) {
-    const browser = await launch();
-    try {
+    await withBrowser(async browser => {
       const page = await open(browser, `${base}/korvanta.html`);
       await page.mouse.click(10, 10);  // a gesture, as a player's first click
       const before = await framesRun(page);
@@ -357,14 +348,11 @@ const cases = {
                   `${audio.played - playedBefore} bytes played`);
       check(frames > 0, 'no frames ran');
       check(audio.state === 'running' && audio.played > playedBefore, 'no sound was played');
-    } finally {
-      await browser.close();
-    }
+    });
   },
 
   async SaveBmpIsOfferedAsADownload(base) {
-    const browser = await launch();
-    try {
+    await withBrowser(async browser => {
       const page = await open(browser, `${base}/korvanta.html?frames=30`);
       const downloads = fs.mkdtempSync(path.join(scratch, 'downloads-'));
       const session = await page.createCDPSession();
@@ -372,58 +360,34 @@ const cases = {
       await waitForStop(page);
       // Alt+F, N, B: File > New > Save BMP; the file chooser proposes the game's
       // name in the page's storage, and Enter saves there.
-      await page.keyboard.down('Alt');
-      await page.keyboard.press('f');
-      await page.keyboard.up('Alt');
-      await new Promise(r => setTimeout(r, 300));
-      await page.keyboard.press('n');
-      await new Promise(r => setTimeout(r, 300));
-      await page.keyboard.press('b');
-      await new Promise(r => setTimeout(r, 500));
-      if (process.env.KORVANTA_WEB_VERBOSE) await page.screenshot({path: '/tmp/savebmp.png'});
+      await menu(page, 'f', 'n', 'b');
       await page.keyboard.press('Enter');
       const file = path.join(downloads, 'demo.bmp');
       for (let i = 0; i < 40 && !fs.existsSync(file); ++i) await new Promise(r => setTimeout(r, 250));
       check(fs.existsSync(file), 'no demo.bmp was downloaded: ' + fs.readdirSync(downloads));
       const bmp = fs.readFileSync(file);
       check(bmp.toString('ascii', 0, 2) === 'BM' && bmp.readInt32LE(18) === 256, 'the download is not the picture');
-    } finally {
-      await browser.close();
-    }
+    });
   },
 
   async FinishedMovieIsOfferedAsADownload(base) {
-    const browser = await launch();
-    try {
+    await withBrowser(async browser => {
       const page = await open(browser, `${base}/korvanta.html`);
       await giveFile(page, rom('game.nes'));
       const downloads = fs.mkdtempSync(path.join(scratch, 'downloads-'));
       const session = await page.createCDPSession();
       await session.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads});
-      const menu = async (top, ...items) => {
-        await page.keyboard.down('Alt');
-        await page.keyboard.press(top);
-        await page.keyboard.up('Alt');
-        for (const item of items) {
-          await new Promise(r => setTimeout(r, 300));
-          await page.keyboard.press(item);
-        }
-        await new Promise(r => setTimeout(r, 500));
-      };
       // Edit > Movie > Record: the dialog proposes the game's name; Enter
       // records. A second later Edit > Movie > Stop ends it.
-      await menu('e', 'm', 'r');
-      if (process.env.KORVANTA_WEB_VERBOSE) await page.screenshot({path: '/tmp/movie.png'});
+      await menu(page, 'e', 'm', 'r');
       await page.keyboard.press('Enter');
       await new Promise(r => setTimeout(r, 1000));
-      await menu('e', 'm', 's');
+      await menu(page, 'e', 'm', 's');
       const file = path.join(downloads, 'game.kmv');
       for (let i = 0; i < 40 && !fs.existsSync(file); ++i) await new Promise(r => setTimeout(r, 250));
       check(fs.existsSync(file), 'no game.kmv was downloaded: ' + fs.readdirSync(downloads));
       check(fs.statSync(file).size > 64, 'the movie is empty');
-    } finally {
-      await browser.close();
-    }
+    });
   },
 
   // Not a test: frames per second of the page running a game as fast as it
@@ -431,17 +395,14 @@ const cases = {
   async Benchmark(base) {
     const frames = process.env.KORVANTA_BENCH_FRAMES || '3000';
     const game = process.env.KORVANTA_BENCH_GAME || 'roms/game.nes';
-    const browser = await launch();
-    try {
+    await withBrowser(async browser => {
       const page = await browser.newPage();
       await page.goto(`${base}/korvanta.html?frames=0&bench=${frames}&game=${encodeURIComponent(game)}`);
       await page.waitForFunction(() => typeof Module !== 'undefined' && Module.korvantaBench, {timeout: 300000});
       const result = await page.evaluate(() => Module.korvantaBench);
       console.log(`page: ${result.frames} frames: ${result.fps.toFixed(1)} fps as the runner runs them, ` +
                   `${result.pageFps.toFixed(1)} fps with each picture converted for the canvas`);
-    } finally {
-      await browser.close();
-    }
+    });
   },
 };
 

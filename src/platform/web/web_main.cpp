@@ -13,7 +13,6 @@
 
 #include "app/shell.h"
 #include "input/ext_devices.h"
-#include "media/battery.h"
 #include "platform/imgui/imgui_device_window.h"
 #include "platform/imgui/imgui_dialogs.h"
 #include "platform/web/web_host.h"
@@ -112,10 +111,7 @@ Program* program = nullptr;
 // What the program writes at its end, written now: the page may be closed
 // without another word.
 void KeepEverything() {
-    Shell& shell = *program->shell;
-    ExitTimeBatterySave(shell.console, shell.MediaOptions().load.companions, shell.settings.save.saveType,
-                        shell.settings.save.savTerminate);
-    shell.WriteSettings();
+    program->shell->WriteExitSaves();
     SyncStorage();
 }
 
