@@ -148,7 +148,7 @@ TEST_F(DesktopProgram, QuickKeyTapReachesThePad) {
     ASSERT_EQ(Script("program --scale 1 --window-shot '" + shot + "' '" + test::BuildRom("tap_latch.nes") +
                      "' & pid=$!\n"
                      "id=$(window 'Korvanta Ver5.1') || { kill -9 $pid; exit 3; }\n"
-                     "sleep 0.3; xdotool windowfocus --sync $id; xdotool key --delay 0 x; sleep 0.5; kill -TERM $pid\n"
+                     "sleep 1; xdotool windowfocus --sync $id; xdotool key --delay 0 x; sleep 1; kill -TERM $pid\n"
                      "wait $pid"),
               0);
     int width = 0, height = 0;
@@ -546,6 +546,23 @@ TEST_F(DesktopProgram, EscapeClosesAnOpenMenu) {
                      "kill -0 $pid 2>/dev/null || exit 4\n"
                      "kill -TERM $pid; wait $pid"),
               0);
+}
+
+// Submenus by keys at x1, with the pointer resting over the picture where
+// the File menu drops: Alt+F, N, B opens Save BMP (the letter F of Alt+F is
+// not taken as the access key of "Recent folders", and the item under the
+// pointer does not take over), and Return saves the game's name beside it.
+TEST_F(DesktopProgram, SubmenuByKeysUnderARestingPointer) {
+    WriteIni("[Language]\nLanguage=1033\n");
+    std::filesystem::copy_file(test::BuildRom("demo.nes"), folder + "/game.nes");
+    ASSERT_EQ(Script("program --scale 1 '" + folder + "/game.nes' & pid=$!\n"
+                     "id=$(window 'Korvanta Ver5.1') || { kill -9 $pid; exit 3; }\n"
+                     "sleep 0.5; xdotool mousemove --window $id 100 110; xdotool windowfocus --sync $id\n"
+                     "xdotool key alt+f; sleep 0.5; xdotool key n; sleep 0.5; xdotool key b; sleep 1; xdotool key Return\n"
+                     "for i in $(seq 30); do [ -s '" + folder + "/game.bmp' ] && break; sleep 0.1; done\n"
+                     "kill -TERM $pid; wait $pid"),
+              0);
+    EXPECT_TRUE(std::filesystem::exists(folder + "/game.bmp"));
 }
 
 // The video-mode dialog through the menu (Settings, Display, Options) by

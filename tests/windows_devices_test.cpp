@@ -49,8 +49,11 @@ TEST_F(WindowsProgram, DebugConsoleRunsACommandBesideTheMainWindow) {
 }
 
 // Settings, Keys: Tab to key set 1's start button, capture eight keys, Tab
-// to OK. R and U are the reset and load shortcuts too: OK asks first, and
-// Yes keeps them. The new keys are written to the settings file at exit.
+// to OK. R and U are the reset and load shortcuts too: OK asks first; No
+// leaves the dialog open (under wine without a window manager it does not
+// get the focus back, so a click on OK may only focus the button), and Yes
+// keeps them. The new keys
+// are written to the settings file at exit.
 TEST_F(WindowsProgram, KeyDialogCaptureIsWrittenToTheSettingsFile) {
     ASSERT_EQ(Script("program demo.nes & pid=$!\n"
                      "id=$(window 'Korvanta Ver5.1') || stop 3\n"
@@ -61,7 +64,12 @@ TEST_F(WindowsProgram, KeyDialogCaptureIsWrittenToTheSettingsFile) {
                      "for k in q w e r t y u i; do xdotool key $k; sleep 0.1; done\n"
                      "sleep 0.3; xdotool key Tab Tab Tab Tab Tab Tab Tab Return\n"
                      "box=$(window 'Korvanta') || stop 5\n"
-                     "sleep 0.5; import -window root question.png 2>/dev/null\n"
+                     "sleep 1; button $box 180 80; sleep 1\n"
+                     "xwininfo -id $box 2>/dev/null | grep -q IsViewable && stop 7\n"
+                     "xwininfo -id $keys | grep -q IsViewable || stop 8\n"
+                     "eval $(xdotool getwindowgeometry --shell $keys); xdotool mousemove $((X+421)) $((Y+324)) click 1; sleep 1\n"
+                     "xwininfo -root -tree | grep -qF '\"Korvanta\"' || xdotool key space\n"
+                     "box=$(window 'Korvanta') || stop 9\n"
                      "xdotool windowfocus --sync $box; sleep 0.3; xdotool key Return; sleep 1\n"
                      "menu $id f c; ended || stop 6; wait $pid"),
               0);

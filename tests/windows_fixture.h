@@ -69,8 +69,11 @@ protected:
     // Runs a bash script in the test's folder with `program` (the program
     // under wine, as the process itself so that `program ... &` leaves its
     // pid in $!), `window TITLE` (waits for a window with that title and
-    // prints its id), `menu WINDOW MENU-KEY ITEM-KEY` (an item by keyboard)
-    // and `ended` (waits up to 30 s for the program to end).
+    // prints its id), `menu WINDOW MENU-KEY ITEM-KEY` (an item by keyboard),
+    // `button WINDOW X Y` (presses the button at that point of a message box:
+    // under wine without a window manager a click may only focus the button,
+    // so space presses it until the box is gone) and `ended` (waits up to 30 s for
+    // the program to end).
     int Script(const std::string& body, const std::string& environment = "") const {
         std::string path = folder + "/script.sh";
         std::ofstream out(path);
@@ -84,6 +87,10 @@ protected:
             // Alt held while the menu's letter goes, then the item's letter.
             << "menu() { xdotool windowfocus --sync $1; sleep 0.5; xdotool keydown alt; sleep 0.2; xdotool key $2; "
                "sleep 0.2; xdotool keyup alt; sleep 0.5; xdotool key $3; }\n"
+            << "button() { eval $(xdotool getwindowgeometry --shell $1); xdotool mousemove $((X+$2-10)) $((Y+$3-5)); "
+               "sleep 0.3; xdotool mousemove $((X+$2)) $((Y+$3)); sleep 0.3; xdotool mousedown 1; sleep 0.2; "
+               "xdotool mouseup 1; for i in 1 2 3; do sleep 0.5; xwininfo -id $1 2>/dev/null | grep -q IsViewable "
+               "|| return 0; xdotool key space; done; }\n"
             << "ended() { for i in $(seq 300); do kill -0 $pid 2>/dev/null || return 0; sleep 0.1; done; return 1; }\n"
             << body << "\n";
         out.close();

@@ -208,6 +208,46 @@ TEST_F(WindowsProgram, PathsInOtherScriptsOpenSaveAndStayInTheRecentList) {
     EXPECT_TRUE(saved) << "no slot file beside the game opened from the recent list";
 }
 
+// The same through the dialogs, in a folder named in other scripts: the game
+// opened by the Open dialog (a double click on the listed file), a movie
+// recorded, a slot saved and a bitmap saved by the Save As dialog, which
+// proposes the game's name in the game's folder; all beside the game, and
+// the game first in the recent list.
+TEST_F(WindowsProgram, PathsInOtherScriptsThroughTheDialogs) {
+    WriteIni("[Language]\r\nLanguage=1033\r\n");
+    const std::string games = "フォルダ Ő", game = "ゲーム テスト";
+    fs::create_directories(folder + "/" + games);
+    fs::copy_file(test::BuildRom("demo.nes"), folder + "/" + games + "/" + game + ".nes");
+    const std::string beside = "'" + games + "/" + game + "'";
+    ASSERT_EQ(Script("(cd '" + games + "' && exec wine ../Korvanta.exe 2>/dev/null) & pid=$!\n"
+                     "id=$(window 'Korvanta Ver5.1') || stop 3\n"
+                     "sleep 1; menu $id f o\n"
+                     "open=$(window 'Open') || stop 4\n"
+                     "sleep 1; xdotool mousemove --window $open 70 43 click --repeat 2 --delay 100 1; sleep 2\n"
+                     "menu $id e m; sleep 0.3; xdotool key r\n"
+                     "movie=$(window 'Movie') || stop 5\n"
+                     "xdotool windowfocus --sync $movie; sleep 0.3; xdotool key Return\n"
+                     "for i in $(seq 50); do [ -s " + beside + ".kmv ] && break; sleep 0.1; done; sleep 1\n"
+                     "menu $id e m; sleep 0.3; xdotool key s; sleep 0.5\n"
+                     "menu $id f s; sleep 0.5\n"
+                     "menu $id f n; sleep 0.3; xdotool key b\n"
+                     "save=$(window 'Save As') || stop 6\n"
+                     "xdotool windowfocus --sync $save; sleep 0.3; xdotool key Return\n"
+                     "for i in $(seq 50); do [ -s " + beside + ".bmp ] && break; sleep 0.1; done\n"
+                     "menu $id f c; ended || stop 7; wait $pid"),
+              0);
+    const std::string base = folder + "/" + games + "/" + game;
+    EXPECT_GT(fs::file_size(base + ".kmv"), 144u) << "no movie beside the game";
+    EXPECT_GT(fs::file_size(base + ".bmp"), 256u * 224) << "no bitmap beside the game";
+    bool saved = false;
+    for (const auto& entry : fs::directory_iterator(folder + "/" + games))
+        saved |= entry.path().extension().string().rfind(".kr", 0) == 0;
+    EXPECT_TRUE(saved) << "no slot file beside the game";
+    const std::string ini = ReadText(folder + "/korvanta.ini");
+    EXPECT_NE(ini.find("Item0=Z:"), std::string::npos) << ini;
+    EXPECT_NE(ini.find(games + "\\" + game + ".nes\r\n"), std::string::npos) << ini;
+}
+
 // The Japanese menu and the Chinese one (the Velka1 plug-in) draw their
 // glyphs: the File menu with a recent game named in that script differs
 // from the same menu with a name of as many characters no font has, which

@@ -66,9 +66,11 @@ TEST_F(WindowsProgram, DirectDrawMethodsInAWindowShowTheGdiPicture) {
 }
 
 // Exclusive full screen at x1, centred: at 32 bits through the off-screen
-// buffer, at 8 bits through the hardware palette, the same picture.
+// buffer and through the flipping chain (each frame drawn into the back
+// buffer and flipped), at 8 bits through the hardware palette, the same
+// picture.
 TEST_F(WindowsProgram, DirectDrawFullScreenShowsTheSamePicture) {
-    for (const char* mode : {"1024x768x32", "1024x768x8"}) {
+    for (const char* mode : {"1024x768x32", "1024x768x32\r\nDrawMode6=9", "1024x768x8"}) {
         WriteIni(std::string("[DisplayMode]\r\nAutoDrawMode=0\r\nBootReso=") + mode + "\r\n");
         ASSERT_EQ(Script("program --quit-after-frames 120 --window-shot screen.png demo.nes"), 0) << mode;
         int width = 0, height = 0;

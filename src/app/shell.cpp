@@ -184,6 +184,15 @@ bool Shell::SaveScreen(const std::string& path) {
     return korvanta::SaveScreen(host, console.ppu, display.masterPalette, path);
 }
 
+std::string Shell::GameFolder() const {
+    return console.mapper && !console.game.path.empty() ? Utf8Of(PathOf(console.game.path).parent_path())
+                                                        : std::string();
+}
+
+std::string Shell::GameNameWith(const char* extension) const {
+    return console.game.path.empty() ? std::string() : Utf8Of(PathOf(console.game.path).stem()) + extension;
+}
+
 bool Shell::OpenDebugConsole() {
     if (!console.mapper) return false;
     debugConsole.Open();

@@ -53,6 +53,10 @@ public:
     bool SaveAs(const std::string& path);
     // Save BMP: the shown picture as a bitmap.
     bool SaveScreen(const std::string& path);
+    // What Save As and Save BMP propose: the game's folder and its name with
+    // the saved file's extension ("" without a game).
+    std::string GameFolder() const;
+    std::string GameNameWith(const char* extension) const;
 
     // What opening a game needs from this shell (the save settings, the
     // device rebuilding, the movie), for tools that open one themselves.

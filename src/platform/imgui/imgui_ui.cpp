@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cfloat>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -116,6 +117,9 @@ bool ImGuiUi::OpenMenuByAccessKey(char key) {
         char access = AccessKey(menus[i].text.For(language_));
         if (access == key || (access == '?' && key == '/')) {
             openTopMenu_ = static_cast<int>(i);
+            ignorePointer_ = true;
+            ignoredX_ = ImGui::GetIO().MousePos.x;
+            ignoredY_ = ImGui::GetIO().MousePos.y;
             if (FullScreen() && !MenuBarShown()) ToggleBar();
             return true;
         }
@@ -257,6 +261,7 @@ void ImGuiUi::DrawMenuBar(bool enabled) {
         m.RunState = 0;
     } else if (!anyOpen && menuOpen_) {
         m.RunState = savedRunState_;
+        ignorePointer_ = false;
     }
     menuOpen_ = anyOpen;
 }
@@ -279,9 +284,22 @@ void ImGuiUi::DrawPopup() {
     closeMenus_ = false;
 }
 
+void ImGuiUi::IgnoreStillPointer() {
+    if (!ignorePointer_) return;
+    ImGuiIO& io = ImGui::GetIO();
+    bool moved = io.MousePos.x != ignoredX_ || io.MousePos.y != ignoredY_;
+    bool pressed = false;
+    for (bool down : io.MouseDown) pressed |= down;
+    if (moved || pressed)
+        ignorePointer_ = false;
+    else
+        io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+}
+
 void ImGuiUi::Frame() {
     if (!ready_) return;
     NewBackendFrame();
+    IgnoreStillPointer();
     ImGui::NewFrame();
     DrawMenuBar(true);
     DrawPopup();
@@ -334,10 +352,8 @@ float ReportedDialogHeight() { return reportedExtent.y; }
 
 std::string ImGuiUi::ChooseFile(bool save, uint32_t filterId, const char* defaultExtension, const std::string& folder,
                               std::string proposedName) {
-    const std::string& game = shell_.console.game.path;
-    std::string start = !folder.empty()                     ? folder
-                        : shell_.console.mapper && !game.empty() ? fs::path(game).parent_path().string()
-                                                                 : browseFolder;
+    std::string start = !folder.empty() ? folder : shell_.GameFolder();
+    if (start.empty()) start = browseFolder;
     FileBrowser browser(save, filterId, defaultExtension ? defaultExtension : "", start, std::move(proposedName));
     RunModal([&] { return DrawFileBrowser(browser, shell_.host, language_); });
     if (!browser.chosen.empty()) browseFolder = fs::path(browser.chosen).parent_path().string();
@@ -353,11 +369,6 @@ void ImGuiUi::RunCommand(int command) {
         if (path.empty()) return;
         if (shell_.OpenGameFile(path) && FullScreen()) SetMenuBar(MenuBarHeight(), false);
     };
-    // What a save proposes: the game's name with the saved file's extension.
-    auto gameStem = [this](const char* extension) {
-        const std::string& game = shell_.console.game.path;
-        return game.empty() ? std::string() : fs::path(game).stem().string() + extension;
-    };
     if (command >= kCmdRecentFolder && command < kCmdRecentFolder + kRecentCount) {
         openGame(ChooseFile(false, 50, nullptr, shell_.settings.recent.folders[command - kCmdRecentFolder]));
         return;
@@ -365,12 +376,12 @@ void ImGuiUi::RunCommand(int command) {
     switch (command) {
         case kCmdOpen: openGame(ChooseFile(false, 50, nullptr)); break;
         case kCmdSaveAs: {
-            std::string path = ChooseFile(true, 51, "kor", {}, gameStem(".kor"));
+            std::string path = ChooseFile(true, 51, "kor", {}, shell_.GameNameWith(".kor"));
             if (!path.empty() && shell_.SaveAs(path)) FileSaved(path);
             break;
         }
         case kCmdSaveBmp: {
-            std::string path = ChooseFile(true, 52, "bmp", {}, gameStem(".bmp"));
+            std::string path = ChooseFile(true, 52, "bmp", {}, shell_.GameNameWith(".bmp"));
             if (!path.empty() && shell_.SaveScreen(path)) FileSaved(path);
             break;
         }

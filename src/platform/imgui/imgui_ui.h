@@ -122,6 +122,10 @@ private:
     void DrawMenuBar(bool enabled);
     void DrawItems(std::span<const MenuItem> items, const struct MenuState& state);
     void DrawPopup();
+    // A menu opened by its access key is not taken over by a pointer that
+    // rests over it, as with native menus: the pointer counts again once it
+    // moves or a button goes down.
+    void IgnoreStillPointer();
 
     int language_ = 0x409;
     int pendingCommand_ = 0;
@@ -129,6 +133,8 @@ private:
     std::vector<std::function<void()>> deferred_;
     int openTopMenu_ = -1;
     std::string openSubmenu_;  // a submenu whose access key was typed
+    bool ignorePointer_ = false;
+    float ignoredX_ = 0, ignoredY_ = 0;  // where the pointer rested
     bool popupRequested_ = false;
     bool closeMenus_ = false;  // Escape: close the open menu or popup
     int savedRunState_ = 0;

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/shell.h"
@@ -73,6 +74,8 @@ void SdlUi::SetMenuBar(int height, bool shownInFullScreen) { host_.SetMenuBar(he
 
 bool SdlUi::TakeEvent(const SDL_Event& event) {
     if (!ready_) return false;
+    if (event.type == SDL_TEXTINPUT && std::exchange(dropAccessText_, false)) return true;
+    if (event.type == SDL_KEYDOWN) dropAccessText_ = false;
     ImGui_ImplSDL2_ProcessEvent(&event);
     ImGuiIO& io = ImGui::GetIO();
     switch (event.type) {
@@ -80,8 +83,10 @@ bool SdlUi::TakeEvent(const SDL_Event& event) {
             SDL_Keycode key = event.key.keysym.sym;
             bool alt = event.key.keysym.mod & KMOD_ALT;
             // Alt and a menu's access key open that menu, as on Windows.
-            if (alt && ((key < 128 && std::isalpha(key)) || key == '/') && OpenMenuByAccessKey(static_cast<char>(key)))
+            if (alt && ((key < 128 && std::isalpha(key)) || key == '/') && OpenMenuByAccessKey(static_cast<char>(key))) {
+                dropAccessText_ = true;
                 return true;
+            }
             if (key == SDLK_ESCAPE && EscapePressed()) return true;
             return io.WantCaptureKeyboard || menuOpen_;
         }

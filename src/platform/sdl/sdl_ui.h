@@ -39,6 +39,9 @@ private:
     bool RunWindowCommand(int command) override;
 
     SdlHost& host_;
+    // X11 sends the letter of Alt+F as text too: the menu it opened must not
+    // take it as its own access key.
+    bool dropAccessText_ = false;
 };
 
 }  // namespace korvanta

@@ -20,8 +20,10 @@ std::wstring Filter(uint32_t id) {
 }  // namespace
 
 std::string FileDialog(HWND owner, uint32_t filterId, const wchar_t* defaultExtension, bool save,
-                       const std::string& initialFolder) {
+                       const std::string& initialFolder, const std::string& proposedName) {
     wchar_t name[MAX_PATH] = {};
+    std::wstring proposed = Widen(proposedName);
+    if (proposed.size() < MAX_PATH) proposed.copy(name, proposed.size());
     std::wstring filter = filterId ? Filter(filterId) : std::wstring();
     std::wstring folder = Widen(initialFolder);
     OPENFILENAMEW dialog{};

@@ -381,7 +381,7 @@ void MainWindow::OpenWithDialog() {
 void MainWindow::SaveAsWithDialog() {
     if (!shell_.console.mapper) return;
     Modal([&] {
-        std::string path = FileDialog(window_, 51, L"kor", true);
+        std::string path = FileDialog(window_, 51, L"kor", true, shell_.GameFolder(), shell_.GameNameWith(".kor"));
         return !path.empty() && shell_.SaveAs(path);
     });
 }
@@ -389,7 +389,7 @@ void MainWindow::SaveAsWithDialog() {
 void MainWindow::SaveBmpWithDialog() {
     if (!shell_.console.mapper) return;
     Modal([&] {
-        std::string path = FileDialog(window_, 52, L"bmp", true);
+        std::string path = FileDialog(window_, 52, L"bmp", true, shell_.GameFolder(), shell_.GameNameWith(".bmp"));
         return !path.empty() && shell_.SaveScreen(path);
     });
 }
