@@ -110,6 +110,28 @@ TEST_F(WindowsProgram, SizeCommandsSetTheClientArea) {
     ASSERT_EQ(width, 1024);
     const uint32_t* row = &pixels[static_cast<size_t>(height / 2) * width];
     EXPECT_NEAR(std::count_if(row, row + width, [](uint32_t p) { return (p & 0xFFFFFF) != 0; }), 512, 16);
+
+    // From x2 back to x1 in full screen, through a buffer and through the
+    // flipping chain: nothing of the larger picture stays around the new
+    // one (a row above it but within the old one is black).
+    for (const char* method : {"1", "9"}) {
+        WriteIni(kRealTime + "[DisplayMode]\r\nAutoDrawMode=0\r\nBootReso=1024x768x32\r\nFullDrawSize=1\r\nDrawMode6=" +
+                 method + "\r\nDrawMode7=" + method + "\r\n");
+        ASSERT_EQ(Script("program --quit-after-frames 400 --window-shot size.png demo.nes & pid=$!\n"
+                         "id=$(window 'Korvanta Ver5.1') || stop 3\n"
+                         "sleep 2; xdotool mousemove --window $id 900 700 click 1; sleep 0.5; menu $id s d; sleep 0.3\n"
+                         "xdotool key 1; wait $pid"),
+                  0)
+            << method;
+        ASSERT_TRUE(Shot("size.png", width, height, pixels));
+        ASSERT_EQ(width, 1024);
+        auto lit = [&](int y) {
+            const uint32_t* line = &pixels[static_cast<size_t>(y) * width];
+            return std::count_if(line, line + width, [](uint32_t p) { return (p & 0xFFFFFF) != 0; });
+        };
+        EXPECT_NEAR(lit(height / 2), 256, 16) << method;
+        EXPECT_EQ(lit(height / 2 - 150), 0) << method;
+    }
 }
 
 // A missing game shows the loader's message in the chosen language,

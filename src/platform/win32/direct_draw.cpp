@@ -147,14 +147,7 @@ bool DirectDrawOutput::CreateSurfaces(int32_t flags, const Resolution& mode) {
         DDSCAPS caps{DDSCAPS_BACKBUFFER};
         if (primary_->GetAttachedSurface(&caps, &back_) != DD_OK) return false;
         back_->Release();  // held through the primary surface
-        // Both back buffers (and the front) start black: each flip brings
-        // the next surface of the chain to the back.
-        DDBLTFX clear{};
-        clear.dwSize = sizeof clear;
-        for (int surface = 0; surface < 3; ++surface) {
-            back_->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &clear);
-            if (surface < 2) primary_->Flip(nullptr, DDFLIP_WAIT);
-        }
+        ClearScreen();
     }
     if (!CreatePalette(full)) return false;
     if (!(flags & kDrawVideoMemory)) {
@@ -172,6 +165,22 @@ bool DirectDrawOutput::CreateSurfaces(int32_t flags, const Resolution& mode) {
         if (clipper_->SetHWnd(0, window_) != DD_OK || primary_->SetClipper(clipper_) != DD_OK) return false;
     }
     return true;
+}
+
+void DirectDrawOutput::ClearScreen() {
+    if (!primary_ || !fullScreen_) return;
+    DDBLTFX clear{};
+    clear.dwSize = sizeof clear;
+    if (!back_) {
+        primary_->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &clear);
+        return;
+    }
+    // Each flip brings the next surface of the chain to the back: three
+    // fills and flips clear the front and both back buffers.
+    for (int surface = 0; surface < 3; ++surface) {
+        back_->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &clear);
+        primary_->Flip(nullptr, DDFLIP_WAIT);
+    }
 }
 
 // An 8-bit screen gets a palette of its own: in full screen it starts as

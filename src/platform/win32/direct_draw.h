@@ -49,6 +49,10 @@ public:
     // undrawn.
     // False when the picture did not reach the screen.
     bool Draw(const uint32_t* picture, const uint8_t* indices, const ColourTable& colours, const RECT& target);
+    // In full screen: the whole screen black, on every surface of a
+    // flipping chain (the picture's place or size changed, or the chain is
+    // new).
+    void ClearScreen();
     // After the program is activated again: lost surfaces come back and the
     // palette is loaded again.
     void Restore();

@@ -453,6 +453,8 @@ void MainWindow::SetSizeMode(int mode, int width, int height) {
         GetClientRect(window_, &screen);
         PlaceFullScreenPicture(screen.right, screen.bottom, mode, width, height);
         PlacePicture();
+        // What the larger picture drew around the new one goes.
+        host_.directDraw.ClearScreen();
         host_.Redraw();
         return;
     }
