@@ -52,8 +52,7 @@ TEST_F(WindowsProgram, DebugConsoleRunsACommandBesideTheMainWindow) {
 // to OK. R and U are the reset and load shortcuts too: OK asks first; No
 // leaves the dialog open (under wine without a window manager it does not
 // get the focus back, so a click on OK may only focus the button), and Yes
-// keeps them. The new keys
-// are written to the settings file at exit.
+// keeps them. The new keys are written to the settings file at exit.
 TEST_F(WindowsProgram, KeyDialogCaptureIsWrittenToTheSettingsFile) {
     ASSERT_EQ(Script("program demo.nes & pid=$!\n"
                      "id=$(window 'Korvanta Ver5.1') || stop 3\n"

@@ -70,10 +70,10 @@ protected:
     // under wine, as the process itself so that `program ... &` leaves its
     // pid in $!), `window TITLE` (waits for a window with that title and
     // prints its id), `menu WINDOW MENU-KEY ITEM-KEY` (an item by keyboard),
-    // `button WINDOW X Y` (presses the button at that point of a message box:
-    // under wine without a window manager a click may only focus the button,
-    // so space presses it until the box is gone) and `ended` (waits up to 30 s for
-    // the program to end).
+    // `button WINDOW X Y` (presses the button at that point of a message
+    // box: under wine without a window manager a click may only focus the
+    // button, so space presses it until the box is gone) and `ended` (waits
+    // up to 30 s for the program to end).
     int Script(const std::string& body, const std::string& environment = "") const {
         std::string path = folder + "/script.sh";
         std::ofstream out(path);
